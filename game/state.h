@@ -1,0 +1,126 @@
+// The GameState shared by every routine of the game, the board's grid geometry,
+// the probe points of a cell and the meaning of the colours the rules read.
+// The board itself lives only on the screen: page 0 is read back pixel by pixel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "game/random.h"
+#include "game/tiles.h"
+#include "services/machine.h"
+
+namespace derrix {
+
+// Colours with a meaning on the board.
+constexpr int oilColour = 0;
+constexpr int fixedColour = 1;
+constexpr int channelColour = 7;
+constexpr int stopColour = 9;
+
+// Probe points: offsets from a cell's origin.
+struct Probe {
+    int dx;
+    int dy;
+};
+constexpr Probe cornerPixel{0, 0};
+constexpr Probe nearCornerPixel{1, 1};
+constexpr Probe innerPixel{4, 4};
+constexpr Probe topEdgePixel{24, 0};
+constexpr Probe rightEdgePixel{51, 18};
+constexpr Probe bottomEdgePixel{24, 36};
+constexpr Probe leftEdgePixel{0, 18};
+constexpr Probe centrePixel{25, 19};
+constexpr Probe rightNeighbourPixel{52, 18};
+constexpr Probe belowNeighbourPixel{24, 37};
+
+constexpr int boardColumns = 11;
+constexpr int boardRows = 8;
+
+struct GameState {
+    // Across rounds.
+    int level = 0;
+    double score = 0;
+    double scoreToReach = 0;
+    double nextBonusScore = 0;
+    int bonusRound = 0;
+    int speed = 0;
+    int soundOff = 0;
+    int clockLabelsDrawn = 0;
+
+    // The round and its flow.
+    int stepCount = 0;
+    int roundOver = 0;
+    int oilFlowing = 0;
+    int countdownSeconds = 0;
+    std::string roundStartTime;
+    int warningPlayed = 0;
+    int tickPhase = 0;
+    std::string tickReference;
+    int oilX = 0;
+    int oilY = 0;
+    int oilDirection = 0;
+    int probeColour = 0;
+    int stallCount = 0;
+    std::array<int, 2> scoreRefreshCount{};
+    int crossCount = 0;
+    int linkPoints = 0;
+    int linkCount = 0;
+
+    // The layout.
+    int wellPresent = 0;
+    int wellColumn = 0;
+    int wellRow = 0;
+    int wellProbeX = 0;
+    int wellProbeY = 0;
+    int sourceColumn = 0;
+    int sourceRow = 0;
+
+    // The wandering obstacle.
+    int wanderActive = 0;
+    int wanderColumn = 0;
+    int wanderRow = 0;
+    int wanderTryColumn = 0;
+    int wanderTryRow = 0;
+
+    // Placement and input.
+    int clickColumn = 0;
+    int clickRow = 0;
+    int placeVerdict = 0;
+    std::array<int, 301> pieceSequence{};
+    int sequencePos = 0;
+    int keyAscii = 0;
+    int keyScan = 0;
+    int leftPresses = 0;
+    int rightPresses = 0;
+    int fromGameOver = 0;
+
+    // Set once at start-up.
+    std::array<std::uint32_t, 2> PageOffset{0, 30000};
+    std::array<int, 21> ColumnX{};
+    std::array<int, 21> RowY{};
+    TileCatalogue tiles;
+    std::array<int, 61> titleCode{};
+    std::array<int, 61> titleColumn{};
+    std::array<int, 61> titleRow{};
+
+    Random random;
+};
+
+// Fills ColumnX (19, 71, ... 643) and RowY (8, 45, ... 341) as start-up does.
+void fillGridTables(GameState& s);
+// The colour of a probe point of cell (column, row) on page 0.
+int probeCell(const Machine& m, const GameState& s, int column, int row, Probe p);
+// The cell a pointer position names: column or row 0 when it names none.
+void hitTest(const GameState& s, int mx, int my, int& column, int& row);
+// Draws a block at the origin of cell (column, row).
+void drawCell(Machine& m, const GameState& s, int column, int row, const ImageBlock& block);
+// Reseeds the game's generator from the time of day.
+void reseedRandom(Machine& m, GameState& s);
+// The next random value r in [0, 1).
+double rnd(GameState& s);
+// A random whole number a..b from the next value.
+int draw(GameState& s, int a, int b);
+
+}  // namespace derrix

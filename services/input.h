@@ -1,0 +1,33 @@
+// Mouse and keyboard services as the game polls them: keys as (character, scan
+// code) pairs, button press counts since the last query, the pointer counter,
+// position and confinement.
+#pragma once
+
+#include <string>
+
+#include "services/machine.h"
+
+namespace derrix {
+
+// Discards every key waiting in the keyboard buffer.
+void flushKeyboard(Machine& m);
+// Takes one waiting key (or 0, 0) and, with withMouse, the press counts. Costs 1 ms.
+void pollInput(Machine& m, int withMouse, int& keyAscii, int& keyScan, int& leftPresses,
+               int& rightPresses);
+// Waits for a key or, with withMouse, a button press.
+void waitInput(Machine& m, int withMouse, int& keyAscii, int& keyScan, int& leftPresses,
+               int& rightPresses);
+// Waits for a key whose upper-cased character is in allowed (any character key when empty).
+std::string waitKeyFrom(Machine& m, const std::string& allowed);
+
+// Resets the mouse and gives its button count, 0 when there is none.
+int mousePresent(Machine& m);
+void mouseShow(Machine& m);
+void mouseHide(Machine& m);
+bool pointerVisible(const Machine& m);
+void mousePosition(const Machine& m, int& x, int& y);
+void setMousePosition(Machine& m, int x, int y);
+// Confines the pointer to x1..x2, y1..y2, moving it to the nearest edge if outside.
+void limitMouse(Machine& m, int x1, int y1, int x2, int y2);
+
+}  // namespace derrix
