@@ -1,0 +1,77 @@
+// The headless host: virtual time that passes only inside waits and polls,
+// scheduled actions standing in for the player, and a log of every sound.
+#include "host/headless/headless_host.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "services/program_exit.h"
+
+namespace derrix {
+
+namespace {
+constexpr std::int64_t microsPerDay = 86400LL * 1000000;
+}
+
+HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
+
+HeadlessHost::HeadlessHost(Options options) : options_(options) {}
+
+std::int64_t HeadlessHost::timeOfDayMicros() {
+    return (options_.startTimeOfDayMicros + static_cast<std::int64_t>(now_)) % microsPerDay;
+}
+
+void HeadlessHost::at(std::uint64_t micros, std::function<void(Machine&)> action) {
+    actions_.emplace(micros, std::move(action));
+}
+
+void HeadlessHost::runDueActions(Machine& machine, bool& delivered) {
+    while (!actions_.empty() && actions_.begin()->first <= now_) {
+        auto action = std::move(actions_.begin()->second);
+        actions_.erase(actions_.begin());
+        action(machine);
+        delivered = true;
+    }
+}
+
+void HeadlessHost::checkLimit() {
+    if (options_.limitMicros != 0 && now_ >= options_.limitMicros) {
+        limitReached_ = true;
+        throw ProgramExit{0};
+    }
+    if (endWhenIdle_ && actions_.empty()) {
+        limitReached_ = true;
+        throw ProgramExit{0};
+    }
+}
+
+void HeadlessHost::idleUntil(Machine& machine, std::uint64_t deadline) {
+    bool delivered = false;
+    runDueActions(machine, delivered);
+    if (delivered) return;
+    checkLimit();
+    std::uint64_t target = deadline;
+    if (!actions_.empty()) target = std::min(target, actions_.begin()->first);
+    if (options_.limitMicros != 0) target = std::min(target, options_.limitMicros);
+    now_ = std::max(now_, target);
+    runDueActions(machine, delivered);
+    checkLimit();
+}
+
+void HeadlessHost::present(const Machine&) { ++presents_; }
+
+void HeadlessHost::sound(const SoundEvent& event) {
+    sounds_.push_back(event);
+    if (soundLog_) *soundLog_ << soundLogLine(event) << '\n';
+}
+
+std::string soundLogLine(const SoundEvent& event) {
+    static const char* kinds[] = {"tone", "note", "rest", "beep"};
+    char line[128];
+    std::snprintf(line, sizeof line, "%.6f %d %.6f %s", static_cast<double>(event.startMicros) / 1e6,
+                  event.frequency, static_cast<double>(event.endMicros - event.startMicros) / 1e6,
+                  kinds[static_cast<int>(event.kind)]);
+    return line;
+}
+
+}  // namespace derrix
