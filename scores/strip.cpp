@@ -1,14 +1,15 @@
 // STRIP and the other in-place string routines, and the game's number texts.
 #include "scores/strip.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace derrix {
 
 namespace {
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 int trimBlanks(std::string& text, int mode) {
@@ -47,8 +48,9 @@ std::string& removeChars(std::string& text, const std::string& set) {
 }
 
 std::string numberText(double value) {
-    char buffer[64];
-    const double whole = std::round(value);
+    char buffer[400];
+    // Adding 0.0 turns a rounded -0 into 0, which is written " 0", not " -0".
+    const double whole = std::round(value) + 0.0;
     if (whole < 0) {
         std::snprintf(buffer, sizeof buffer, "%.0f", whole);
     } else {
@@ -57,14 +59,43 @@ std::string numberText(double value) {
     return buffer;
 }
 
+// Reads the leading number as BASIC's VAL does: blanks, a sign, digits, a
+// fraction and an exponent (E or D). Anything else ends the number; hexadecimal,
+// "inf" and "nan" are not numbers here, and the locale plays no part.
 double numberValue(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    const char* begin = text.c_str() + i;
-    char* end = nullptr;
-    const double v = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(v)) return 0;
-    return v;
+    std::string number;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') number += '-';
+        ++i;
+    }
+    bool digits = false;
+    while (i < text.size() && isDigit(text[i])) {
+        number += text[i++];
+        digits = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        number += text[i++];
+        while (i < text.size() && isDigit(text[i])) {
+            number += text[i++];
+            digits = true;
+        }
+    }
+    if (!digits) return 0;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        std::size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
+        if (j < text.size() && isDigit(text[j])) {
+            while (j < text.size() && isDigit(text[j])) exponent += text[j++];
+            number += exponent;
+        }
+    }
+    double value = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec != std::errc() || !std::isfinite(value)) return 0;
+    return value;
 }
 
 }  // namespace derrix
