@@ -1,0 +1,80 @@
+// The countdown of a round: the seconds since the round start, shown under
+// "TIME", audible ticks in the last seconds, the warning tune, and the start of
+// the oil. ELAPSED subtracts two clock texts field by field, modulo a day.
+#include "game/level_clock.h"
+
+#include <cstdio>
+
+#include "scores/strip.h"
+#include "services/speaker.h"
+#include "services/text_writer.h"
+#include "services/timing.h"
+
+namespace derrix {
+
+namespace {
+
+// The value of a two-character field, read as the game reads numbers (0 without digits).
+int fieldValue(const std::string& text, std::size_t at, std::size_t length) {
+    return static_cast<int>(numberValue(text.substr(at, length)));
+}
+
+}  // namespace
+
+std::string ELAPSED(const std::string& startTime, const std::string& endTime) {
+    std::string result(8, ' ');
+    if (startTime.size() < 8 || endTime.size() < 8) {
+        result.replace(0, 5, "ERROR");
+        return result;
+    }
+    int seconds = fieldValue(endTime, 6, 2) - fieldValue(startTime, 6, 2);
+    int minutes = fieldValue(endTime, 3, 2) - fieldValue(startTime, 3, 2);
+    int hours = fieldValue(endTime, 0, 2) - fieldValue(startTime, 0, 2);
+    if (seconds < 0) {
+        seconds += 60;
+        minutes -= 1;
+    }
+    if (minutes < 0) {
+        minutes += 60;
+        hours -= 1;
+    }
+    if (hours < 0) hours += 24;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours % 100, minutes % 100, seconds % 100);
+    result.replace(0, 8, text, 8);
+    return result;
+}
+
+void updateClock(Machine& m, GameState& s) {
+    if (s.oilFlowing == 1) return;
+    const std::string elapsed = ELAPSED(s.roundStartTime, clockText(m));
+    // Only the seconds field counts: a countdown never lasts a minute.
+    const int secs = fieldValue(elapsed, elapsed.size() - 2, 2);
+    const int left = s.countdownSeconds - secs;
+    const std::string text = stripped(numberText(left));
+    if (s.clockLabelsDrawn == 0) {
+        drawTextAt(m, "OIL", 603, 2, 15, 0);
+        drawTextCell(m, "TIME", 2, 76, 15, 0);
+        s.clockLabelsDrawn = 1;
+    }
+    drawTextCell(m, text + " ", 3, 77, 2, 0);
+    if (secs >= s.countdownSeconds) s.oilFlowing = 1;
+    if (text == "1" && s.warningPlayed == 0) {
+        s.warningPlayed = 1;
+        s.tickPhase = 2;
+        if (s.soundOff == 0) playMusic(m, "MBO0L25CDDL35CDCDL40CDCDCDCDCL8C");
+    }
+    if (text == "6" && s.tickPhase == 0) {
+        s.tickPhase = 1;
+        s.tickReference = clockText(m);
+    }
+    if (s.tickPhase == 1) {
+        const std::string d = ELAPSED(s.tickReference, clockText(m));
+        if (fieldValue(d, d.size() - 1, 1) > 0) {
+            s.tickReference = clockText(m);
+            if (s.soundOff == 0) tone(m, 100, 0.1);
+        }
+    }
+}
+
+}  // namespace derrix
