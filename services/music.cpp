@@ -106,7 +106,7 @@ bool validLength(int n) { return n >= 1 && n <= shortestLength; }
 int noteFrequency(int octave, int note) {
     int semitone = std::clamp(octave * 12 + note, 0, (highestOctave + 1) * 12 - 1);
     int shift = highestOctave - semitone / 12;
-    int value = topOctave[semitone % 12];
+    int value = topOctave[static_cast<std::size_t>(semitone % 12)];
     if (shift == 0) return value;
     return (value + (1 << (shift - 1))) >> shift;  // nearest hertz, a half rounds up
 }
