@@ -221,7 +221,15 @@ HighScoreTable drawScoreTable(Machine& m) {
 void showHighScores(Machine& m, GameState& s) {
     const std::string saved = clockText(m);
     mouseHide(m);
-    if (fileExists(highScoreFile) == 0) createHighScoreFile(m);
+    // Only a table that is not there at all is made afresh. One that is there
+    // but cannot be opened (no read permission, a link to a drive that is not
+    // mounted) is not replaced by empty records: reading it ends the program
+    // with its error instead, and the player's table survives.
+    std::error_code statusError;
+    const auto entry = std::filesystem::symlink_status(highScoreFile, statusError);
+    if (fileExists(highScoreFile) == 0 && entry.type() == std::filesystem::file_type::not_found) {
+        createHighScoreFile(m);
+    }
     if (s.soundOff == 0) tone(m, 200, 0.1);
 
     // Keys and clicks made before the table opened must not close it.
@@ -241,6 +249,8 @@ void showHighScores(Machine& m, GameState& s) {
     do {
         pollInput(m, 1, s.keyAscii, s.keyScan, s.leftPresses, s.rightPresses);
     } while (s.keyAscii == 0 && s.keyScan == 0 && s.leftPresses == 0 && s.rightPresses == 0);
+    // The left button's presses are drained, so that a click that closed the
+    // table does not reach the round loop as a click on the board.
     do {
         pollInput(m, 1, s.keyAscii, s.keyScan, s.leftPresses, s.rightPresses);
     } while (s.leftPresses != 0);

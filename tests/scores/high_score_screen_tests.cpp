@@ -2,12 +2,14 @@
 // day it puts back, and the new high score entry from the game over.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "scores/high_scores.h"
 #include "services/input.h"
+#include "services/program_exit.h"
 #include "services/text_writer.h"
 #include "services/timing.h"
 #include "services/video.h"
@@ -81,6 +83,22 @@ TEST_F(HighScoreScreenTest, FirstShowingCreatesTheFileAndShowsTenDefaultRowsOnPa
     EXPECT_TRUE(pointerVisible(rig.m));
     ASSERT_EQ(rig.host.sounds().size(), 1u);
     EXPECT_EQ(rig.host.sounds().front().frequency, 200);
+}
+
+TEST_F(HighScoreScreenTest, ATableThatIsThereButCannotBeOpenedIsNotReplaced) {
+    // A link to a table on a drive that is not mounted.
+    std::filesystem::create_symlink("missing-drive/DERRIX.HSC", highScoreFile);
+    int status = -1;
+    ::testing::internal::CaptureStderr();
+    try {
+        showHighScores(rig.m, rig.s);
+    } catch (const ProgramExit& exit) {
+        status = exit.status;
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "File not found\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(highScoreFile));
+    EXPECT_FALSE(std::filesystem::exists("DERRIX.HSC.tmp"));
 }
 
 TEST_F(HighScoreScreenTest, AOneLetterNameIsPaddedSoItsScoreStartsInColumn31) {
