@@ -1,0 +1,131 @@
+// The PCX loader: results, run-length runs across plane lines and rows, the
+// shift when x is not a multiple of 8, and files that try to write past video memory.
+#include <gtest/gtest.h>
+
+#include "services/pictures.h"
+#include "services/video.h"
+#include "support/test_machine.h"
+
+namespace derrix {
+namespace {
+
+using test::TempDir;
+using test::TestRig;
+using test::writeFile;
+
+std::string header(int planes, int lineLength) {
+    std::string h(128, '\0');
+    h[0] = 10;
+    h[1] = 5;
+    h[2] = 1;
+    h[3] = 1;
+    h[65] = static_cast<char>(planes);
+    h[66] = static_cast<char>(lineLength & 0xFF);
+    h[67] = static_cast<char>(lineLength >> 8);
+    return h;
+}
+
+std::string run(int count, int value) {
+    return std::string(1, static_cast<char>(192 + count)) + static_cast<char>(value);
+}
+
+class Pictures : public ::testing::Test {
+protected:
+    TempDir dir;
+    TestRig rig;
+    int result = 99;
+};
+
+TEST_F(Pictures, ResultsForMissingWrongAndEmptyFiles) {
+    loadPicture(rig.m, "NOPE.PCX", 0, 0, result);
+    EXPECT_EQ(result, -1);
+
+    writeFile("WRONG.PCX", std::string(1, '\x0B') + std::string(200, '\xFF'));
+    result = 99;
+    loadPicture(rig.m, "WRONG.PCX", 0, 0, result);
+    EXPECT_EQ(result, -2);
+
+    writeFile("EMPTY.PCX", "");
+    result = 99;
+    loadPicture(rig.m, "EMPTY.PCX", 0, 0, result);
+    EXPECT_EQ(result, 99);
+
+    writeFile("HEAD.PCX", header(4, 80));
+    loadPicture(rig.m, "HEAD.PCX", 0, 0, result);
+    EXPECT_EQ(result, 0);
+    for (const auto& plane : rig.m.video.planes) {
+        for (auto b : plane) ASSERT_EQ(b, 0);
+    }
+}
+
+TEST_F(Pictures, FourPlanesGiveEveryPixelItsColourNumber) {
+    // One row of 8 pixels: plane 0 all set, plane 1 none, plane 2 the left half, plane 3 the right pixel.
+    writeFile("ROW.PCX", header(4, 1) + run(1, 0xFF) + std::string(1, '\0') + run(1, 0xF0) + "\x01");
+    loadPicture(rig.m, "ROW.PCX", 0, 0, result);
+    ASSERT_EQ(result, 0);
+    const int expected[8] = {5, 5, 5, 5, 1, 1, 1, 9};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(pixelColour(rig.m, x, 0), expected[x]) << x;
+    EXPECT_EQ(pixelColour(rig.m, 0, 1), 0);
+}
+
+TEST_F(Pictures, RunsCarryOverPlaneLinesAndRows) {
+    // Line length 2: a run of 9 bytes of 0xFF fills planes 0..3 of row 0 and plane 0 of row 1.
+    writeFile("RUN.PCX", header(4, 2) + run(9, 0xFF));
+    loadPicture(rig.m, "RUN.PCX", 0, 0, result);
+    EXPECT_EQ(pixelColour(rig.m, 15, 0), 15);
+    EXPECT_EQ(pixelColour(rig.m, 0, 1), 1);
+    EXPECT_EQ(pixelColour(rig.m, 8, 1), 0);
+    EXPECT_EQ(pixelColour(rig.m, 16, 0), 0);
+}
+
+TEST_F(Pictures, OnePlanePicturesGoToAllPlanes) {
+    writeFile("MONO.PCX", header(1, 1) + "\x81" + "\x0F");
+    loadPicture(rig.m, "MONO.PCX", 0, 0, result);
+    EXPECT_EQ(pixelColour(rig.m, 0, 0), 15);
+    EXPECT_EQ(pixelColour(rig.m, 1, 0), 0);
+    EXPECT_EQ(pixelColour(rig.m, 7, 1), 15);
+    EXPECT_EQ(pixelColour(rig.m, 0, 1), 0);
+}
+
+TEST_F(Pictures, ShiftedPictureKeepsTheNeighbouringPixels) {
+    fillBox(rig.m, 0, 0, 31, 0, 12);
+    writeFile("SHIFT.PCX", header(4, 1) + run(1, 0xFF) + run(1, 0xFF) + run(1, 0x00) + run(1, 0x00));
+    loadPicture(rig.m, "SHIFT.PCX", 3, 0, result);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(pixelColour(rig.m, x, 0), 12) << x;
+    for (int x = 3; x < 11; ++x) EXPECT_EQ(pixelColour(rig.m, x, 0), 3) << x;
+    for (int x = 11; x < 32; ++x) EXPECT_EQ(pixelColour(rig.m, x, 0), 12) << x;
+}
+
+TEST_F(Pictures, DrawOffsetPutsThePictureOnPageOne) {
+    setDrawOffset(rig.m, 30000);
+    writeFile("P1.PCX", header(4, 1) + run(4, 0xFF));
+    loadPicture(rig.m, "P1.PCX", 0, 0, result);
+    EXPECT_EQ(pixelColour(rig.m, 0, 0), 0);
+    EXPECT_EQ(pagePixel(rig.m, 30000, 0, 0), 15);
+}
+
+TEST_F(Pictures, PicturesThatRunPastVideoMemoryStopThere) {
+    // 80 bytes a line on page 1: far more rows than fit before the end of a plane.
+    std::string data = header(4, 80);
+    for (int k = 0; k < 2000; ++k) data += run(63, 0xAA);
+    writeFile("HUGE.PCX", data);
+    setDrawOffset(rig.m, 30000);
+    loadPicture(rig.m, "HUGE.PCX", 0, 300, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(rig.m.video.planes[0][planeBytes - 1], 0xAA);
+    // A shifted picture whose last line spills past the plane's last byte is cut there.
+    TestRig other;
+    decodePicture(other.m, data, 7, 818, result);
+    EXPECT_EQ(other.m.video.planes[0][planeBytes - 1], 0x55);
+    EXPECT_EQ(other.m.video.planes[1][planeBytes - 1], 0x00);
+}
+
+TEST_F(Pictures, DecodingStopsAtATruncatedRun) {
+    writeFile("CUT.PCX", header(4, 1) + run(1, 0xFF) + "\xC5");
+    loadPicture(rig.m, "CUT.PCX", 0, 0, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(pixelColour(rig.m, 0, 0), 1);
+}
+
+}  // namespace
+}  // namespace derrix
