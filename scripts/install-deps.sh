@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages DERRIX builds and tests with, when they are missing.
+#   install-deps.sh          what the game and its tests need
+#   install-deps.sh --window also what the tests of the real window need (Xvfb, xdotool, ImageMagick)
+set -euo pipefail
+
+packages=(cmake g++ make libgtest-dev libsdl2-dev)
+if [[ ${1:-} == --window ]]; then
+  packages+=(xvfb xdotool imagemagick x11-utils)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds DERRIX and runs every test twice: in a plain build, and in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer. Ends with one line of counts.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh" --window || exit 1
+jobs=$(nproc)
+passed=0
+failed=0
+status=0
+
+run_suite() {  # name, build folder, extra cmake options...
+  local name=$1 dir=$2
+  shift 2
+  echo "== $name build"
+  if ! cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null ||
+     ! cmake --build "$dir" -j"$jobs"; then
+    echo "== $name build failed"
+    status=1
+    failed=$((failed + 1))
+    return
+  fi
+  echo "== $name tests"
+  local log="$dir/ctest.log"
+  (cd "$dir" && ctest -j"$jobs" --output-on-failure) 2>&1 | tee "$log"
+  local line
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
+  if [[ -z $line ]]; then
+    status=1
+    failed=$((failed + 1))
+    return
+  fi
+  local total bad
+  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+  bad=$(sed -E 's/.*tests passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+  ((bad == 0)) || status=1
+}
+
+run_suite "plain" "$root/build-test"
+run_suite "sanitized" "$root/build-sanitize" -DDERRIX_SANITIZE=ON
+echo
+echo "$passed passed, $failed failed"
+exit $status
