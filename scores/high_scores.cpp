@@ -57,7 +57,8 @@ public:
     // One item: blanks and line ends before it are skipped; a text item ends at
     // a comma or a line end (CR, LF or CR LF), a number item also at a blank.
     // Blanks around the item are dropped. Nothing left to read is the error
-    // "Input past end of file".
+    // "Input past end of file". Quotation marks are ordinary characters here:
+    // the game never writes them.
     std::string item(ItemKind kind) {
         for (int c = peek(); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = peek()) take();
         if (peek() == EOF) fail("Input past end of file");
