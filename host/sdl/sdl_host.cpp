@@ -1,6 +1,6 @@
 // The desktop host's clock, calendar, input and presenting. Waits block in
 // SDL_WaitEventTimeout for whole milliseconds; a present happens when the
-// machine's screen or pointer changed, at most once a display frame, and never
+// machine's picture really changed, at most once a display frame, and never
 // while the window is minimised. Window and textures live in sdl_screen, the
 // speaker in sdl_audio, the key codes in host/desktop/keymap.
 #define SDL_MAIN_HANDLED
@@ -101,24 +101,23 @@ void SdlHost::present(const Machine& m) {
     if (!screen_->visible()) return;
     renderFrame(m, *frame_, true);
     screen_->show(*frame_);
-    lastPresentMicros_ = nowMicros();
-    presentedOnce_ = true;
-    presentedPointerVisible_ = pointerVisible(m);
-    presentedPointer_ = {m.mouse.x, m.mouse.y};
+    watch_.record(m);
+    lastLookMicros_ = nowMicros();
+    lookedOnce_ = true;
     redraw_ = false;
 }
 
-bool SdlHost::stale(const Machine& m) const {
-    if (redraw_ || m.frameDirty) return true;
-    const bool visible = pointerVisible(m);
-    if (visible != presentedPointerVisible_) return true;
-    return visible && !(presentedPointer_ == Point{m.mouse.x, m.mouse.y});
-}
+bool SdlHost::stale(const Machine& m) const { return redraw_ || m.frameDirty; }
 
 void SdlHost::refresh(Machine& m) {
     if (!screen_->visible() || !stale(m)) return;
-    if (presentedOnce_ && nowMicros() < lastPresentMicros_ + frameMicros) return;
+    const std::uint64_t now = nowMicros();
+    if (lookedOnce_ && now < lastLookMicros_ + frameMicros) return;
     m.frameDirty = false;
+    if (!redraw_ && !watch_.changed(m)) {  // redrawn with the same pixels
+        lastLookMicros_ = now;
+        return;
+    }
     present(m);
 }
 
@@ -220,7 +219,7 @@ void SdlHost::idleUntil(Machine& m, std::uint64_t deadline) {
         const std::uint64_t now = nowMicros();
         if (delivered || now >= deadline) return;
         std::uint64_t wake = deadline;
-        if (screen_->visible() && stale(m)) wake = std::min(wake, lastPresentMicros_ + frameMicros);
+        if (screen_->visible() && stale(m)) wake = std::min(wake, lastLookMicros_ + frameMicros);
         // Whole milliseconds, rounded up, and at least one: the wait never spins.
         const std::uint64_t remaining = wake > now ? wake - now : 0;
         const int ms = static_cast<int>(std::clamp<std::uint64_t>((remaining + 999) / 1000, 1, 1000));

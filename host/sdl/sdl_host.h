@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "host/desktop/letterbox.h"
+#include "host/desktop/screen_watch.h"
 #include "services/frame.h"
 #include "services/host.h"
 
@@ -43,9 +44,9 @@ private:
     void pointerMoved(Machine& m, int wx, int wy);
     // Puts the host pointer over the machine's pointer, while it is over the window.
     void warpToMachinePointer(const Machine& m);
-    // Whether the window shows something other than the machine's current screen.
+    // Whether the window may show something other than the machine's screen.
     bool stale(const Machine& m) const;
-    // Presents when the screen is stale, at most once a display frame.
+    // Presents when the machine's picture changed, looking at most once a display frame.
     void refresh(Machine& m);
 
     std::chrono::steady_clock::time_point start_;
@@ -54,12 +55,11 @@ private:
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<Frame> frame_;
 
-    Point seenPointer_{-1, -1};       // the machine's pointer as last seen by the host
-    Point presentedPointer_{-1, -1};  // the pointer in the last presented frame
-    bool presentedPointerVisible_ = false;
-    bool redraw_ = true;              // the window's contents were lost or resized
-    bool presentedOnce_ = false;
-    std::uint64_t lastPresentMicros_ = 0;
+    Point seenPointer_{-1, -1};  // the machine's pointer as last seen by the host
+    ScreenWatch watch_;          // what the window shows
+    bool redraw_ = true;         // the window's contents were lost or resized
+    bool lookedOnce_ = false;
+    std::uint64_t lastLookMicros_ = 0;  // the last present, or check that found no change
 };
 
 }  // namespace derrix
