@@ -25,9 +25,18 @@ int Canvas::at(int x, int y) const {
 }
 
 void Canvas::set(int x, int y, int colour) {
-    if (x < 0 || y < 0 || x >= canvasWidth || y >= canvasHeight) return;
+    if (x < clipX1_ || y < clipY1_ || x > clipX2_ || y > clipY2_) return;
     pixels_[static_cast<std::size_t>(y * canvasWidth + x)] = static_cast<std::uint8_t>(colour & 15);
 }
+
+void Canvas::clip(int x1, int y1, int x2, int y2) {
+    clipX1_ = std::max(x1, 0);
+    clipY1_ = std::max(y1, 0);
+    clipX2_ = std::min(x2, canvasWidth - 1);
+    clipY2_ = std::min(y2, canvasHeight - 1);
+}
+
+void Canvas::unclip() { clip(0, 0, canvasWidth - 1, canvasHeight - 1); }
 
 void fillBox(Canvas& c, int x1, int y1, int x2, int y2, int colour) {
     for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
@@ -145,6 +154,46 @@ void drawTitleText(Canvas& c, int x, int y, const std::string& text, int scale,
                         y + row * scale + scale - 1, colour);
             }
     }
+}
+
+void drawTextCondensed(Canvas& c, int x, int y, const std::string& text, int fg) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        int gx = x + static_cast<int>(i) * condensedGlyphWidth;
+        for (int col = 0; col < 8; ++col) {
+            const int width = col % 2 ? 2 : 1;
+            for (int row = 0; row < glyphHeight; ++row)
+                if (glyphBit(ch, col, row)) fillBox(c, gx, y + 2 * row, gx + width - 1, y + 2 * row + 1, fg);
+            gx += width;
+        }
+    }
+}
+
+namespace {
+
+// The small figures, one row of three bits per line, top line first.
+struct TinyGlyph {
+    char ch;
+    std::uint8_t rows[5];
+};
+constexpr TinyGlyph tinyGlyphs[] = {
+    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 3, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}},
+    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'+', {0, 2, 7, 2, 0}}, {'K', {5, 5, 6, 5, 5}},
+};
+
+}  // namespace
+
+int tinyTextWidth(const std::string& text) { return text.empty() ? 0 : static_cast<int>(text.size()) * 4 - 1; }
+
+void drawTinyText(Canvas& c, int x, int y, const std::string& text, int fg) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        for (const TinyGlyph& g : tinyGlyphs) {
+            if (g.ch != text[i]) continue;
+            for (int row = 0; row < 5; ++row)
+                for (int col = 0; col < 3; ++col)
+                    if ((g.rows[row] >> (2 - col)) & 1) c.set(x + static_cast<int>(i) * 4 + col, y + row, fg);
+        }
 }
 
 }  // namespace derrix::art

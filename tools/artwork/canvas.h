@@ -26,9 +26,13 @@ public:
     int at(int x, int y) const;
     void set(int x, int y, int colour);
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // Limits drawing to a rectangle (corners inclusive) until the clip is lifted.
+    void clip(int x1, int y1, int x2, int y2);
+    void unclip();
 
 private:
     std::vector<std::uint8_t> pixels_;
+    int clipX1_ = 0, clipY1_ = 0, clipX2_ = canvasWidth - 1, clipY2_ = canvasHeight - 1;
 };
 
 // Fills the rectangle (x1, y1)-(x2, y2), corners inclusive.
@@ -59,6 +63,15 @@ void drawTextCentred(Canvas& c, int cx, int y, const std::string& text, int fg, 
 // (rowColours, top to bottom, one per font row), over a shadow offset down-right.
 void drawTitleText(Canvas& c, int x, int y, const std::string& text, int scale,
                    const std::vector<int>& rowColours, int shadow, int shadowOffset);
+// Tall, narrow letters for banners: each glyph 12 pixels wide (every second
+// font column doubled) and twice as tall, 28 pixels.
+void drawTextCondensed(Canvas& c, int x, int y, const std::string& text, int fg);
+// Width of a condensed glyph.
+constexpr int condensedGlyphWidth = 12;
+// Small figures (0 to 9, '+' and 'K') three pixels wide and five tall, for values on tiles.
+void drawTinyText(Canvas& c, int x, int y, const std::string& text, int fg);
+// Width in pixels of a small figure text, with one pixel between figures.
+int tinyTextWidth(const std::string& text);
 // Whether the font pixel (col, row) of character code ch is set.
 bool glyphBit(unsigned char ch, int col, int row);
 

@@ -29,11 +29,15 @@ void drawShadowTextCentred(Canvas& c, int cx, int y, const std::string& text, in
     drawShadowText(c, cx - textWidth(text, scale) / 2, y, text, fg, shadow, scale);
 }
 
-// Big letters spread three to a cell, so that each cell of a word made of
-// single blocks shows whole letters.
+// Tall letters three to a cell, evenly spaced across cells, so that a word
+// shown one block at a time has whole letters in every block.
 void drawCellLetters(Canvas& c, int column, int row, const std::string& letters, int fg, int shadow) {
-    const int x = columnX(column) + (cellWidth - textWidth(letters, 2)) / 2;
-    drawShadowText(c, x, rowY(row) + 4, letters, fg, shadow, 2);
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        const int x = columnX(column) + 3 + 17 * static_cast<int>(i);
+        const std::string letter(1, letters[i]);
+        for (int dx = 1; dx <= 2; ++dx) drawTextCondensed(c, x + dx, rowY(row) + 5, letter, shadow);
+        for (int dx = 0; dx <= 1; ++dx) drawTextCondensed(c, x + dx, rowY(row) + 4, letter, fg);
+    }
 }
 
 // The question and message banners that the game lays over cells.
@@ -118,30 +122,63 @@ void drawGauge(Canvas& c) {
     drawText(c, x1 + 2, ty1 - 7, "99", lightCyan);
 }
 
-// The steel bezel around the board. Next to the board's edge it shows neither
-// oil nor channel colour, so the oil never runs off the board.
+// A length of frame pipe across x1..x2 (horizontal) or y1..y2 (vertical),
+// shaded across its width from the lit top or left edge.
+void drawFramePipe(Canvas& c, int x1, int y1, int x2, int y2, bool vertical) {
+    const int across = vertical ? x2 - x1 + 1 : y2 - y1 + 1;
+    static const int shades[] = {blue, lightCyan, white, white, lightCyan, lightCyan, cyan, cyan, cyan, cyan, blue, blue, blue};
+    for (int i = 0; i < across; ++i) {
+        const int colour = shades[i * 13 / across];
+        if (vertical)
+            fillBox(c, x1 + i, y1, x1 + i, y2, colour);
+        else
+            fillBox(c, x1, y1 + i, x2, y1 + i, colour);
+    }
+}
+
+// A coupling ring on a frame pipe, with a bolt.
+void drawCoupling(Canvas& c, int x1, int y1, int x2, int y2) {
+    fillBox(c, x1, y1, x2, y2, cyan);
+    bevelBox(c, x1, y1, x2, y2, white, blue);
+    c.set((x1 + x2) / 2, (y1 + y2) / 2, white);
+}
+
+// The frame round the board: pipes along the top and down the left with the
+// name on a brass plate, a rail along the bottom, the board's edge sunk in.
+// Next to the board's edge it shows neither oil nor channel colour, so the
+// oil never runs off the board.
 void drawBezel(Canvas& c) {
-    // Left, top and bottom strips in blue steel, the edge towards the board sunk in.
-    fillBox(c, 0, 0, boardRect.x1 - 1, canvasHeight - 1, blue);
-    fillBox(c, 0, 0, boardRect.x2 + 1, boardRect.y1 - 1, blue);
-    fillBox(c, 0, boardRect.y2 + 1, boardRect.x2 + 1, boardRect.y2 + 4, blue);
-    fillBox(c, 0, boardRect.y2 + 1, queueFrameRect.x2, canvasHeight - 1, blue);
-    for (int y = 0; y < canvasHeight; y += 2) c.set(1, y, cyan);
-    fillBox(c, boardRect.x1 - 2, boardRect.y1 - 2, boardRect.x1 - 2, boardRect.y2 + 2, lightCyan);
-    fillBox(c, boardRect.x1 - 2, boardRect.y1 - 2, boardRect.x2 + 1, boardRect.y1 - 2, lightCyan);
-    fillBox(c, boardRect.x1 - 1, boardRect.y1 - 1, boardRect.x1 - 1, boardRect.y2 + 1, darkGrey);
-    fillBox(c, boardRect.x1 - 1, boardRect.y1 - 1, boardRect.x2 + 1, boardRect.y1 - 1, darkGrey);
-    fillBox(c, boardRect.x2 + 1, boardRect.y1 - 1, boardRect.x2 + 1, boardRect.y2 + 1, white);
-    fillBox(c, boardRect.x1 - 1, boardRect.y2 + 1, boardRect.x2 + 1, boardRect.y2 + 1, white);
-    fillBox(c, boardRect.x1 - 1, boardRect.y2 + 2, boardRect.x2 + 1, boardRect.y2 + 2, cyan);
-    // The name down the left strip.
+    const Rect& b = boardRect;
+    fillBox(c, 0, 0, b.x2 + 1, b.y1 - 1, blue);
+    fillBox(c, 0, 0, b.x1 - 1, canvasHeight - 1, blue);
+    fillBox(c, 0, b.y2 + 1, queueFrameRect.x2, canvasHeight - 1, blue);
+    // The rail under the board, and the sunken edge: shadow above and left, light below and right.
+    const int rail[] = {white, lightCyan, cyan, blue};
+    for (int i = 0; i < 4; ++i) fillBox(c, 0, b.y2 + 1 + i, b.x2 + 1, b.y2 + 1 + i, rail[i]);
+    fillBox(c, b.x1 - 2, b.y1 - 2, b.x1 - 2, b.y2 + 1, lightCyan);
+    fillBox(c, b.x1 - 2, b.y1 - 2, b.x2 + 1, b.y1 - 2, lightCyan);
+    fillBox(c, b.x1 - 1, b.y1 - 1, b.x1 - 1, b.y2, darkGrey);
+    fillBox(c, b.x1 - 1, b.y1 - 1, b.x2, b.y1 - 1, darkGrey);
+    fillBox(c, b.x2 + 1, 0, b.x2 + 1, b.y2 + 1, white);
+    // The pipes, with a coupling at every grid line.
+    drawFramePipe(c, 9, 0, b.x2 - 2, 5, false);
+    drawFramePipe(c, 2, 9, 14, canvasHeight - 1, true);
+    for (int column = 2; column <= 11; ++column) drawCoupling(c, columnX(column) - 2, 0, columnX(column) + 1, 5);
+    drawCoupling(c, b.x2 - 4, 0, b.x2 - 1, 5);
+    for (int row = 2; row <= 9; ++row) drawCoupling(c, 1, rowY(row) - 2, 15, rowY(row) + 1);
+    // The name on a brass plate down the left pipe.
     const std::string name = "DERRIX";
+    const int plateTop = rowY(4) - 2 - 6 * 14 / 2;
+    fillBox(c, 1, plateTop, 15, plateTop + 6 * 14 + 5, yellow);
+    bevelBox(c, 1, plateTop, 15, plateTop + 6 * 14 + 5, white, brown);
     for (std::size_t i = 0; i < name.size(); ++i)
-        drawShadowText(c, 5, 120 + static_cast<int>(i) * 15, std::string(1, name[i]), yellow, black);
-    for (int y = rowY(1) + 10; y < boardRect.y2; y += cellHeight) drawRivet(c, 8, y, lightCyan, black);
-    // The oil drop the flow draws, kept in the top-left corner in a little black well.
-    fillBox(c, 0, 0, 9, 7, black);
-    outlineBox(c, -1, -1, 9, 7, cyan);
+        drawText(c, 4, plateTop + 3 + static_cast<int>(i) * 14, std::string(1, name[i]), red, -1);
+    // The oil drop the flow draws sits in the top-left corner, a dark sight glass where the pipes meet.
+    fillBox(c, 0, 0, 7, 7, black);
+    fillBox(c, 8, 0, 8, 8, white);
+    fillBox(c, 0, 8, 8, 8, white);
+    fillBox(c, 9, 6, 16, 8, blue);
+    fillBox(c, 15, 0, 16, 8, blue);
 }
 
 // The side panel with the crossing counter: the game copies it, blanks its

@@ -5,6 +5,7 @@
 #include "tools/artwork/tiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace derrix::art {
@@ -139,10 +140,8 @@ void drawCheckValve(Canvas& c, int ox, int oy) {
     // oil from the right runs into the flap's stop colour and halts there.
     c.set(ox + bandLeft, oy + bandTop, oilColour);
     fillBox(c, ox + bandLeft + 1, oy + bandTop, ox + bandRight, oy + bandTop, stopColour);
-    for (int i = 1; i <= 5; ++i) {
-        c.set(ox + bandLeft + i, oy + bandTop + i, stopColour);
-        c.set(ox + bandLeft + 1 + i, oy + bandTop + i, stopColour);
-    }
+    for (int i = 1; i <= 5; ++i)
+        fillBox(c, ox + bandLeft + i, oy + bandTop + i, ox + std::min(bandLeft + 2 + i, bandRight), oy + bandTop + i, stopColour);
     c.set(ox + centreX, oy + centreY, channelColour);
 }
 
@@ -174,12 +173,16 @@ void drawLink(Canvas& c, int ox, int oy, int openings, int valueColour, bool sec
     outlineBox(c, ox, oy, ox + cellWidth - 1, oy + cellHeight - 1, valueColour);
     outlineBox(c, ox + 1, oy + 1, ox + cellWidth - 2, oy + cellHeight - 2, trim);
     outlineBox(c, ox + 2, oy + 2, ox + cellWidth - 3, oy + cellHeight - 3, valueColour);
+    // The second set wears white studs in its corners.
     if (secondSet)
-        for (int x : {5, 45})
-            for (int y : {5, 30}) {
-                fillBox(c, ox + x, oy + y + 1, ox + x + 2, oy + y + 1, white);
-                fillBox(c, ox + x + 1, oy + y, ox + x + 1, oy + y + 2, white);
-            }
+        for (auto [x, y] : {std::pair{45, 5}, {5, 30}, {45, 30}}) {
+            fillBox(c, ox + x, oy + y + 1, ox + x + 2, oy + y + 1, white);
+            fillBox(c, ox + x + 1, oy + y, ox + x + 1, oy + y + 2, white);
+        }
+    // The link's worth in small figures in the top-left corner.
+    const char* worth = valueColour == lightCyan ? "50" : valueColour == brown ? "100" : valueColour == red ? "200"
+                        : valueColour == lightMagenta ? "500" : "1K";
+    drawTinyText(c, ox + 5, oy + 5, worth, trim);
     drawPipe(c, ox, oy, openings, brassPipe);
     c.set(ox, oy, valueColour);
 }
@@ -211,78 +214,75 @@ void drawObstacle(Canvas& c, int ox, int oy) {
 }
 
 void drawOilWell(Canvas& c, int ox, int oy) {
-    const int h = 2 * cellHeight;
-    // Night sky over the field, a few stars.
+    const int h = 2 * cellHeight, ground = 58;
+    // Night sky over the field, a few stars, and the ground.
     fillBox(c, ox, oy, ox + cellWidth - 1, oy + h - 1, blue);
-    for (auto [x, y] : {std::pair{5, 6}, {44, 4}, {39, 15}, {8, 24}, {47, 29}, {3, 40}})
+    for (auto [x, y] : {std::pair{5, 6}, {44, 4}, {41, 17}, {7, 25}, {47, 31}, {3, 44}, {48, 47}})
         c.set(ox + x, oy + y, (x + y) % 2 ? white : lightCyan);
-    // Ground.
-    fillBox(c, ox, oy + 60, ox + cellWidth - 1, oy + h - 1, brown);
-    for (int x = 1; x < cellWidth; x += 4) c.set(ox + x, oy + 61 + (x % 3), yellow);
+    fillBox(c, ox, oy + ground, ox + cellWidth - 1, oy + h - 1, brown);
+    for (int x = 1; x < cellWidth; x += 4) c.set(ox + x, oy + ground + 2 + (x % 3) * 4, yellow);
     // The derrick: two legs closing towards the crown, braced crosswise.
-    const int top = 6, foot = 59;
+    const int top = 6, foot = ground - 1;
     auto legX = [&](int y, bool left) {
-        const int span = (y - top) * 17 / (foot - top);  // 0 at the crown, 17 at the foot
+        const int span = (y - top) * 16 / (foot - top);  // 0 at the crown, 16 at the foot
         return left ? 21 - span : 30 + span;
     };
-    int previous = top;
-    for (int y = top + 7; y <= foot; y += 7) {
-        drawLine(c, ox + legX(previous, true), oy + previous, ox + legX(y, false), oy + y, cyan);
-        drawLine(c, ox + legX(previous, false), oy + previous, ox + legX(y, true), oy + y, cyan);
+    for (int y = top + 10; y <= foot; y += 10) {
+        const int y0 = y - 10;
+        drawLine(c, ox + legX(y0, true), oy + y0, ox + legX(y, false), oy + y, cyan);
+        drawLine(c, ox + legX(y0, false), oy + y0, ox + legX(y, true), oy + y, cyan);
         drawLine(c, ox + legX(y, true), oy + y, ox + legX(y, false), oy + y, lightCyan);
-        previous = y;
     }
     for (bool left : {true, false}) {
         drawLine(c, ox + legX(top, left), oy + top, ox + legX(foot, left), oy + foot, white);
-        drawLine(c, ox + legX(top, left) + (left ? 1 : -1), oy + top, ox + legX(foot, left) + (left ? 1 : -1), oy + foot,
-                 lightCyan);
+        drawLine(c, ox + legX(top, left) + (left ? 1 : -1), oy + top, ox + legX(foot, left) + (left ? 1 : -1), oy + foot, white);
     }
     fillBox(c, ox + 18, oy + 2, ox + 33, oy + 5, yellow);
     outlineBox(c, ox + 18, oy + 2, ox + 33, oy + 5, brown);
     c.set(ox + 25, oy + 1, lightRed);
     c.set(ox + 26, oy + 1, lightRed);
-    // The inlet: a pipe down to the bottom edge whose open end is a valve in the
+    fillBox(c, ox + 8, oy + ground - 2, ox + 43, oy + ground, darkGrey);
+    // The inlet: a pipe down to the bottom edge whose mouth is a valve in the
     // stop colour; oil pushed up into it from the cell below stops there.
     drawPipe(c, ox, oy + cellHeight, openDown, steelPipe);
-    fillBox(c, ox + 14, oy + 44, ox + 37, oy + 55, darkGrey);
-    bevelBox(c, ox + 14, oy + 44, ox + 37, oy + 55, white, blue);
-    drawTextCentred(c, ox + 26, oy + 43, "OIL", yellow, -1);
+    fillBox(c, ox + 16, oy + cellHeight + 8, ox + 35, oy + cellHeight + 14, darkGrey);
+    bevelBox(c, ox + 16, oy + cellHeight + 8, ox + 35, oy + cellHeight + 14, white, blue);
     fillBox(c, ox + bandLeft, oy + cellHeight + bandTop, ox + bandRight, oy + h - 1, stopColour);
-    for (int y = 59; y < h; y += 3) fillBox(c, ox + bandLeft + 1, oy + y, ox + bandRight - 1, oy + y, white);
-    fillBox(c, ox + bandLeft, oy + h - 1, ox + bandRight, oy + h - 1, stopColour);
+    for (int y = cellHeight + bandTop + 2; y < h - 1; y += 3) fillBox(c, ox + bandLeft + 1, oy + y, ox + bandRight - 1, oy + y, white);
+    // Yellow arrows either side of the inlet: the oil comes in from below.
+    for (int x : {10, 41})
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < 4; ++i)
+                fillBox(c, ox + x - i, oy + ground + 3 + 6 * row + i, ox + x + i, oy + ground + 3 + 6 * row + i, yellow);
     c.set(ox, oy, fixedColour);
     c.set(ox, oy + cellHeight, fixedColour);
 }
 
 void drawTransitionFrame(Canvas& c, int ox, int oy, int frame) {
     drawEmptyCell(c, ox, oy);
+    c.clip(ox, oy, ox + cellWidth - 1, oy + cellHeight - 1);
     const int cx = ox + centreX, cy = oy + 18;
-    // A spinning burst that grows from a spark (frame 1) to the whole cell (frame 4).
-    static const int rings[4][4] = {{lightRed, yellow, white, 0},
+    // A burst that grows from a spark (frame 1) to the whole cell (frame 4), in rings of fire.
+    static const int rings[4][4] = {{lightRed, yellow, white, white},
                                     {red, lightRed, yellow, white},
                                     {magenta, red, lightRed, yellow},
                                     {red, lightRed, yellow, white}};
-    const int size = 4 + 5 * frame;
+    const int size = 3 + 5 * frame;
     for (int r = 0; r < 4; ++r) {
-        const int colour = rings[frame - 1][r];
-        if (colour == 0) continue;
-        const int rr = size - r * (size / 4);
-        fillEllipse(c, cx, cy, rr, rr * 3 / 4 + 1, colour);
+        const int rr = size - r * size / 4;
+        fillEllipse(c, cx, cy, rr + rr / 3, rr, rings[frame - 1][r]);
     }
-    // Spiral arms, turned a little further in each frame.
-    for (int arm = 0; arm < 4; ++arm) {
-        for (int t = 0; t < size + 4; ++t) {
-            const int step = (t + frame * 2 + arm * (size + 4) / 4) % 8;
-            static const int dirs[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-            const int turn = (arm * 2 + t / 6) % 8;
-            const int x = cx + dirs[turn][0] * t + dirs[step][0];
-            const int y = cy + (dirs[turn][1] * t) * 3 / 4 + dirs[step][1];
-            if (x > ox && x < ox + cellWidth - 1 && y > oy && y < oy + cellHeight - 1) c.set(x, y, white);
+    // Eight sparks flying out, turned a little further in every frame.
+    for (int k = 0; k < 8; ++k) {
+        const double angle = (k * 45 + frame * 15) * 3.14159265 / 180;
+        for (int t = size + 1; t <= size + 2 + frame; ++t) {
+            const int x = cx + static_cast<int>(std::lround(std::cos(angle) * t * 4 / 3));
+            const int y = cy + static_cast<int>(std::lround(std::sin(angle) * t));
+            if (x > ox && x < ox + cellWidth - 1 && y > oy && y < oy + cellHeight - 1) c.set(x, y, t == size + 1 ? yellow : white);
         }
     }
-    if (frame == 4) {
-        bevelBox(c, ox + 1, oy + 1, ox + cellWidth - 2, oy + cellHeight - 2, yellow, red);
-    }
+    if (frame == 4) bevelBox(c, ox + 1, oy + 1, ox + cellWidth - 2, oy + cellHeight - 2, yellow, red);
+    c.unclip();
 }
 
 }  // namespace derrix::art
