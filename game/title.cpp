@@ -12,29 +12,29 @@ namespace derrix {
 
 // Codes: 1 crossing, 2 right-down, 3 vertical, 4 horizontal, 5 down-left,
 // 6 up-right, 7 up-left, 8 the empty cell. D, E and R stand on rows 2 to 4,
-// R, I and X on rows 5 to 7, in columns 2 to 8; the empty cells around them
+// R, I and X on rows 5 to 7, in columns 3 to 9; the empty cells around them
 // are taken away with the name.
 const std::array<TitleEntry, 60> TitleLayout = {{
-    // D: crossings at the left corners give the upright its serifs.
-    {1, 2, 2}, {5, 3, 2}, {3, 2, 3}, {3, 3, 3}, {1, 2, 4}, {7, 3, 4},
+    // D: a closed run of four bends and two uprights.
+    {2, 3, 2}, {5, 4, 2}, {3, 3, 3}, {3, 4, 3}, {6, 3, 4}, {7, 4, 4},
     // E: a bend at each end and a crossing for the middle bar.
-    {2, 5, 2}, {1, 5, 3}, {6, 5, 4},
+    {2, 6, 2}, {1, 6, 3}, {6, 6, 4},
     // R: the bowl closes on a crossing, the leg kicks out to the right.
-    {2, 7, 2}, {5, 8, 2}, {1, 7, 3}, {7, 8, 3}, {3, 7, 4}, {6, 8, 4},
+    {2, 8, 2}, {5, 9, 2}, {1, 8, 3}, {7, 9, 3}, {3, 8, 4}, {6, 9, 4},
     // R again, on the lower row.
-    {2, 2, 5}, {5, 3, 5}, {1, 2, 6}, {7, 3, 6}, {3, 2, 7}, {6, 3, 7},
+    {2, 3, 5}, {5, 4, 5}, {1, 3, 6}, {7, 4, 6}, {3, 3, 7}, {6, 4, 7},
     // I.
-    {3, 5, 5}, {3, 5, 6}, {3, 5, 7},
-    // X: two bends back to back, reaching for the four corners.
-    {5, 7, 5}, {2, 8, 5}, {7, 7, 6}, {6, 8, 6},
+    {3, 6, 5}, {3, 6, 6}, {3, 6, 7},
+    // X: four bends reaching for the corners, on the lower two rows.
+    {7, 8, 6}, {6, 9, 6}, {5, 8, 7}, {2, 9, 7},
     // The E's crossing once more: it is laid, and taken away, twice.
-    {1, 5, 3},
-    // The frame: rows 1 and 8, the gaps between the letters, and under the X.
-    {8, 1, 1}, {8, 2, 1}, {8, 3, 1}, {8, 4, 1}, {8, 5, 1}, {8, 6, 1}, {8, 7, 1}, {8, 8, 1}, {8, 9, 1},
-    {8, 1, 8}, {8, 2, 8}, {8, 3, 8}, {8, 4, 8}, {8, 5, 8}, {8, 6, 8}, {8, 7, 8}, {8, 8, 8},
-    {8, 4, 2}, {8, 4, 3}, {8, 4, 4}, {8, 4, 5}, {8, 4, 6}, {8, 4, 7},
-    {8, 6, 2}, {8, 6, 3}, {8, 6, 4}, {8, 6, 5}, {8, 6, 6}, {8, 6, 7},
-    {8, 7, 7}, {8, 8, 7},
+    {1, 6, 3},
+    // The frame: rows 1 and 8, the gaps between the letters, and above the X.
+    {8, 3, 1}, {8, 4, 1}, {8, 5, 1}, {8, 6, 1}, {8, 7, 1}, {8, 8, 1}, {8, 9, 1}, {8, 10, 1},
+    {8, 2, 8}, {8, 3, 8}, {8, 4, 8}, {8, 5, 8}, {8, 6, 8}, {8, 7, 8}, {8, 8, 8}, {8, 9, 8}, {8, 10, 8},
+    {8, 5, 2}, {8, 5, 3}, {8, 5, 4}, {8, 5, 5}, {8, 5, 6}, {8, 5, 7},
+    {8, 7, 2}, {8, 7, 3}, {8, 7, 4}, {8, 7, 5}, {8, 7, 6}, {8, 7, 7},
+    {8, 8, 5}, {8, 9, 5},
 }};
 
 void fillTitleTables(GameState& s) {
