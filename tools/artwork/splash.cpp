@@ -128,12 +128,19 @@ void drawPipeline(Canvas& c) {
     fillEllipse(c, rx + 13, 203, 21, 5, lightCyan);
     fillEllipse(c, rx + 13, 251, 21, 4, blue);
     drawText(c, rx + 1, 220, "OIL", black);
-    // A red hand wheel on top of the pipe.
-    fillBox(c, 300, 274, 306, top, darkGrey);
-    fillEllipse(c, 303, 272, 18, 5, red);
-    fillEllipse(c, 303, 272, 13, 3, black);
-    drawLine(c, 287, 272, 319, 272, lightRed);
-    drawLine(c, 303, 268, 303, 276, lightRed);
+    // A gate valve on the pipe: brass body, stem and a red hand wheel seen from the side.
+    fillBox(c, 290, top - 10, 316, top + 1, yellow);
+    bevelBox(c, 290, top - 10, 316, top + 1, white, brown);
+    fillBox(c, 302, 262, 304, top - 10, darkGrey);
+    for (int k = 0; k < 64; ++k) {
+        const double a = k * 3.14159265 / 32;
+        const int x = 303 + static_cast<int>(std::lround(17 * std::cos(a)));
+        const int y = 260 + static_cast<int>(std::lround(4 * std::sin(a)));
+        fillBox(c, x, y, x + 1, y + 1, std::sin(a) < 0 ? lightRed : red);
+    }
+    drawLine(c, 288, 260, 318, 260, red);
+    drawLine(c, 303, 257, 303, 263, red);
+    fillDisc(c, 303, 260, 2, lightRed);
 }
 
 }  // namespace
@@ -141,6 +148,9 @@ void drawPipeline(Canvas& c) {
 void drawSplash(Canvas& c) {
     drawSky(c);
     drawGround(c);
+    // A pool of oil spreading round the foot of the gushing derrick.
+    fillEllipse(c, 112, horizon + 9, 74, 7, black);
+    for (int x = 56; x < 170; x += 9) c.set(x, horizon + 6 + (x % 3), darkGrey);
     drawDerrick(c, 104, horizon + 4, 132, 46, black);
     drawGusher(c, 104, horizon - 132);
     drawDerrick(c, 486, horizon - 1, 62, 15, black);

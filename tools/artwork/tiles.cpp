@@ -192,11 +192,17 @@ void drawSource(Canvas& c, int ox, int oy, int outlet) {
     bevelBox(c, ox + 1, oy + 1, ox + cellWidth - 2, oy + cellHeight - 2, cyan, darkGrey);
     for (int x : {4, 46})
         for (int y : {4, 31}) drawRivet(c, ox + x, oy + y, lightCyan, darkGrey);
-    // The wellhead: a red pressure tank that the outlet pipe leaves.
-    fillEllipse(c, ox + centreX, oy + 18, 14, 12, red);
-    fillEllipse(c, ox + centreX - 2, oy + 16, 11, 9, lightRed);
-    fillEllipse(c, ox + centreX - 4, oy + 13, 4, 3, white);
+    // The outlet pipe, then over its inner end the wellhead: a red pressure
+    // dome with the oil standing in its mouth and a slot out to the pipe.
     drawPipe(c, ox, oy, outlet, steelPipe);
+    const int cx = ox + centreX, cy = oy + 18;
+    fillEllipse(c, cx + 1, cy + 1, 14, 12, blue);
+    fillEllipse(c, cx, cy, 14, 12, red);
+    fillEllipse(c, cx - 1, cy - 1, 12, 10, lightRed);
+    fillEllipse(c, cx - 5, cy - 5, 4, 3, white);
+    fillBox(c, ox + bandLeft - 2, oy + bandTop - 2, ox + bandRight + 2, oy + bandBottom + 2, red);
+    bevelBox(c, ox + bandLeft - 1, oy + bandTop - 1, ox + bandRight + 1, oy + bandBottom + 1, darkGrey, white);
+    drawChannel(c, ox, oy, outlet);
     fillMiddle(c, ox, oy, oilColour);
     c.set(ox, oy, fixedColour);
 }
