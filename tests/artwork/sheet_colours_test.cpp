@@ -215,12 +215,12 @@ TEST(SheetColours, NothingAroundTheBoardLetsTheOilOut) {
         const bool ok = c != art::channelColour && (!adjacent || c != art::oilColour);
         if (!ok && ++bad <= 6) ADD_FAILURE() << "(" << x << ", " << y << ") colour " << c;
     };
-    for (int y = b.y1; y <= b.y2; ++y)
+    for (int y = b.y1 - 1; y <= b.y2 + 1; ++y)
         for (int d = 1; d <= 8; ++d) {
             check(b.x1 - d, y, d == 1);
             check(b.x2 + d, y, d == 1);
         }
-    for (int x = b.x1; x <= b.x2; ++x)
+    for (int x = b.x1 - 1; x <= b.x2 + 1; ++x)
         for (int d = 1; d <= 8; ++d) {
             check(x, b.y1 - d, d == 1);
             check(x, b.y2 + d, d == 1);

@@ -15,6 +15,11 @@ const std::uint8_t font[256 * 14] = {
 
 constexpr int glyphHeight = 14;
 
+// Whether the font pixel (col, row) of character code ch is set.
+bool glyphBit(unsigned char ch, int col, int row) {
+    return ((font[ch * glyphHeight + row] >> (7 - col)) & 1) != 0;
+}
+
 }  // namespace
 
 Canvas::Canvas() : pixels_(static_cast<std::size_t>(canvasWidth * canvasHeight), 0) {}
@@ -109,16 +114,6 @@ void ditherBox(Canvas& c, int x1, int y1, int x2, int y2, int colourA, int colou
         for (int x = x1; x <= x2; ++x) c.set(x, y, ((x + y) & 1) ? colourB : colourA);
 }
 
-void recolour(Canvas& c, int x1, int y1, int x2, int y2, int from, int to) {
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (c.at(x, y) == from) c.set(x, y, to);
-}
-
-bool glyphBit(unsigned char ch, int col, int row) {
-    return ((font[ch * glyphHeight + row] >> (7 - col)) & 1) != 0;
-}
-
 int textWidth(const std::string& text, int scale) { return static_cast<int>(text.size()) * 8 * scale; }
 
 void drawText(Canvas& c, int x, int y, const std::string& text, int fg, int bg, int scale) {
@@ -133,10 +128,6 @@ void drawText(Canvas& c, int x, int y, const std::string& text, int fg, int bg, 
                         y + row * scale + scale - 1, colour);
             }
     }
-}
-
-void drawTextCentred(Canvas& c, int cx, int y, const std::string& text, int fg, int bg, int scale) {
-    drawText(c, cx - textWidth(text, scale) / 2, y, text, fg, bg, scale);
 }
 
 void drawTitleText(Canvas& c, int x, int y, const std::string& text, int scale,
@@ -183,8 +174,6 @@ constexpr TinyGlyph tinyGlyphs[] = {
 };
 
 }  // namespace
-
-int tinyTextWidth(const std::string& text) { return text.empty() ? 0 : static_cast<int>(text.size()) * 4 - 1; }
 
 void drawTinyText(Canvas& c, int x, int y, const std::string& text, int fg) {
     for (std::size_t i = 0; i < text.size(); ++i)

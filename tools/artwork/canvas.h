@@ -49,16 +49,12 @@ void fillDisc(Canvas& c, int cx, int cy, int radius, int colour);
 void fillEllipse(Canvas& c, int cx, int cy, int rx, int ry, int colour);
 // A checkerboard of two colours over the rectangle: the EGA way to show a shade between them.
 void ditherBox(Canvas& c, int x1, int y1, int x2, int y2, int colourA, int colourB);
-// Every pixel of colour `from` inside the rectangle becomes `to`.
-void recolour(Canvas& c, int x1, int y1, int x2, int y2, int from, int to);
 
 // Width in pixels of a text drawn at the given scale.
 int textWidth(const std::string& text, int scale = 1);
 // Draws text in the game's 8 by 14 font with its top-left pixel at (x, y), each
 // font pixel as a scale-by-scale square; a background of -1 leaves the picture showing.
 void drawText(Canvas& c, int x, int y, const std::string& text, int fg, int bg = -1, int scale = 1);
-// Text centred on the column cx.
-void drawTextCentred(Canvas& c, int cx, int y, const std::string& text, int fg, int bg = -1, int scale = 1);
 // Big title letters: each glyph row takes the colour of the band it falls in
 // (rowColours, top to bottom, one per font row), over a shadow offset down-right.
 void drawTitleText(Canvas& c, int x, int y, const std::string& text, int scale,
@@ -70,9 +66,5 @@ void drawTextCondensed(Canvas& c, int x, int y, const std::string& text, int fg)
 constexpr int condensedGlyphWidth = 12;
 // Small figures (0 to 9, '+' and 'K') three pixels wide and five tall, for values on tiles.
 void drawTinyText(Canvas& c, int x, int y, const std::string& text, int fg);
-// Width in pixels of a small figure text, with one pixel between figures.
-int tinyTextWidth(const std::string& text);
-// Whether the font pixel (col, row) of character code ch is set.
-bool glyphBit(unsigned char ch, int col, int row);
 
 }  // namespace derrix::art

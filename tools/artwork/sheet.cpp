@@ -45,7 +45,7 @@ void drawBanners(Canvas& c) {
     // Start banner: row 8, columns 1 to 6.
     {
         const int x1 = columnX(1), y1 = rowY(8), x2 = columnX(7) - 1, y2 = rowY(9) - 1;
-        drawPlate(c, x1, y1, x2, y2, blue, lightCyan, cyan);
+        drawPlate(c, x1, y1, x2, y2, blue, white, cyan);
         drawShadowTextCentred(c, (x1 + x2 + 1) / 2, y1 + 12, "CLICK OR PRESS A KEY TO START", yellow, black);
         for (int x : {x1 + 10, x2 - 17}) {
             fillDisc(c, x + 4, y1 + 18, 5, lightRed);
@@ -62,7 +62,7 @@ void drawBanners(Canvas& c) {
     // Play again question: row 5, columns 8 to 10.
     {
         const int x1 = columnX(8), y1 = rowY(5), x2 = columnX(11) - 1, y2 = rowY(6) - 1;
-        drawPlate(c, x1, y1, x2, y2, blue, lightCyan, cyan);
+        drawPlate(c, x1, y1, x2, y2, blue, white, cyan);
         drawShadowTextCentred(c, (x1 + x2 + 1) / 2, y1 + 4, "PLAY AGAIN?", white, black);
         drawShadowTextCentred(c, (x1 + x2 + 1) / 2, y1 + 19, "Y / N", yellow, black);
     }
@@ -100,7 +100,7 @@ void drawPipelineStrip(Canvas& c) {
 void drawGauge(Canvas& c) {
     const int x1 = columnX(11), y1 = rowY(1), x2 = x1 + cellWidth - 1, y2 = rowY(9) - 1;
     fillBox(c, x1, y1, x2, y2, blue);
-    bevelBox(c, x1, y1, x2, y2, lightCyan, darkGrey);
+    bevelBox(c, x1, y1, x2, y2, white, darkGrey);
     bevelBox(c, x1 + 1, y1 + 1, x2 - 1, y2 - 1, cyan, darkGrey);
     drawShadowTextCentred(c, x1 + 26, y1 + 6, "OIL", yellow, black);
     drawShadowTextCentred(c, x1 + 26, y2 - 20, "PSI", yellow, black);

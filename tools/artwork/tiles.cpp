@@ -64,14 +64,15 @@ void fillMiddle(Canvas& c, int ox, int oy, int colour) {
     fillBox(c, ox + bandLeft, oy + bandTop, ox + bandRight, oy + bandBottom, colour);
 }
 
-}  // namespace
-
+// A rivet: a one-pixel highlight over a darker dot.
 void drawRivet(Canvas& c, int x, int y, int light, int dark) {
     c.set(x, y, light);
     c.set(x + 1, y, dark);
     c.set(x, y + 1, dark);
     c.set(x + 1, y + 1, dark);
 }
+
+}  // namespace
 
 void drawEmptyCell(Canvas& c, int ox, int oy) {
     fillBox(c, ox, oy, ox + cellWidth - 1, oy + cellHeight - 1, darkGrey);

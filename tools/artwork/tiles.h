@@ -38,7 +38,5 @@ void drawObstacle(Canvas& c, int ox, int oy);
 void drawOilWell(Canvas& c, int ox, int oy);
 // Frame 1 to 4 of the clearing animation, 4 the fullest.
 void drawTransitionFrame(Canvas& c, int ox, int oy, int frame);
-// Rivet: a one-pixel highlight over a darker dot.
-void drawRivet(Canvas& c, int x, int y, int light, int dark);
 
 }  // namespace derrix::art
