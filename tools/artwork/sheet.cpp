@@ -190,15 +190,16 @@ void drawSidePanel(Canvas& c) {
     bevelBox(c, p.x1 + 1, p.y1 + 1, p.x2 - 1, p.y2 - 1, cyan, darkGrey);
     const int cx = (p.x1 + p.x2 + 1) / 2;
     drawShadowTextCentred(c, cx, p.y1 + 5, "CROSS", yellow, black);
-    // A crossing full of oil.
-    const int ix = cx - 12, iy = p.y1 + 26;
-    fillBox(c, ix, iy + 8, ix + 24, iy + 16, white);
-    fillBox(c, ix + 8, iy, ix + 16, iy + 24, white);
-    fillBox(c, ix, iy + 9, ix + 24, iy + 15, cyan);
-    fillBox(c, ix + 9, iy, ix + 15, iy + 24, cyan);
-    fillBox(c, ix, iy + 10, ix + 24, iy + 14, black);
-    fillBox(c, ix + 10, iy, ix + 14, iy + 24, black);
-    drawShadowTextCentred(c, cx, p.y1 + 56, "INGS", yellow, black);
+    // A crossing full of oil, in the pipes' own steel.
+    const int ix = cx - 16, iy = p.y1 + 30;
+    fillBox(c, ix, iy + 10, ix + 32, iy + 22, blue);
+    fillBox(c, ix + 10, iy, ix + 22, iy + 32, blue);
+    fillBox(c, ix, iy + 11, ix + 32, iy + 20, white);
+    fillBox(c, ix + 11, iy, ix + 20, iy + 32, white);
+    fillBox(c, ix, iy + 12, ix + 32, iy + 20, lightCyan);
+    fillBox(c, ix + 12, iy, ix + 20, iy + 32, lightCyan);
+    fillBox(c, ix, iy + 13, ix + 32, iy + 19, black);
+    fillBox(c, ix + 13, iy, ix + 19, iy + 32, black);
     // The counter box: the game writes the count at (608, 174) in white on cyan.
     const Rect& b = counterBoxRect;
     bevelBox(c, b.x1 - 2, b.y1 - 2, b.x2 + 2, b.y2 + 2, darkGrey, lightCyan);
