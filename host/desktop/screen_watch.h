@@ -30,11 +30,11 @@ private:
         int pointerY = 0;
         std::vector<std::uint8_t> bytes;  // the page's planes, or the text screen's cells
     };
-    static void take(const Machine& m, Look& look);
+    template <typename Visit>
+    static void eachStretch(const Machine& m, Visit visit);
 
     bool recorded_ = false;
     Look last_;
-    mutable Look scratch_;
 };
 
 }  // namespace derrix

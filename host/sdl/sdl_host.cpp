@@ -1,6 +1,8 @@
 // The desktop host's clock, calendar, input and presenting. Waits block in
-// SDL_WaitEventTimeout for whole milliseconds; a present happens when the
-// machine's picture really changed, at most once a display frame, and never
+// SDL_WaitEventTimeout for whole milliseconds, at most once a 4 ms quantum:
+// the machine's clock trails real time by a few milliseconds and short waits
+// catch up without sleeping. A present happens when the machine's picture
+// really changed, at most once a display frame, and never
 // while the window is minimised. Window and textures live in sdl_screen, the
 // speaker in sdl_audio, the key codes in host/desktop/keymap.
 #define SDL_MAIN_HANDLED
@@ -24,6 +26,13 @@ namespace derrix {
 namespace {
 
 constexpr std::uint64_t frameMicros = 16667;  // the display's rate, about 60 Hz
+// The process wakes at most once a quantum. A game that polls every
+// millisecond makes the polls in between at once, its clock catching up with
+// real time: a thousand wake-ups a second would cost more than the game itself.
+constexpr std::uint64_t quantumMicros = 4000;
+// After a long stretch without waiting the machine's clock jumps to this far
+// behind real time; a wake-up's own lateness stays well within it.
+constexpr std::uint64_t maxLagMicros = 20000;
 
 // The key table goes by USB usage numbers, which SDL's scancodes are.
 static_assert(keys::usageA == SDL_SCANCODE_A && keys::usageZ == SDL_SCANCODE_Z);
@@ -74,9 +83,15 @@ SdlHost::~SdlHost() {
     if (sdlStarted_) SDL_Quit();
 }
 
-std::uint64_t SdlHost::nowMicros() {
+std::uint64_t SdlHost::realMicros() const {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
+std::uint64_t SdlHost::nowMicros() {
+    const std::uint64_t real = realMicros();
+    if (real > machineMicros_ + maxLagMicros) machineMicros_ = real - maxLagMicros;
+    return machineMicros_;
 }
 
 std::int64_t SdlHost::timeOfDayMicros() {
@@ -102,7 +117,7 @@ void SdlHost::present(const Machine& m) {
     renderFrame(m, *frame_, true);
     screen_->show(*frame_);
     watch_.record(m);
-    lastLookMicros_ = nowMicros();
+    lastLookMicros_ = realMicros();
     lookedOnce_ = true;
     redraw_ = false;
 }
@@ -111,7 +126,7 @@ bool SdlHost::stale(const Machine& m) const { return redraw_ || m.frameDirty; }
 
 void SdlHost::refresh(Machine& m) {
     if (!screen_->visible() || !stale(m)) return;
-    const std::uint64_t now = nowMicros();
+    const std::uint64_t now = realMicros();
     if (lookedOnce_ && now < lastLookMicros_ + frameMicros) return;
     m.frameDirty = false;
     if (!redraw_ && !watch_.changed(m)) {  // redrawn with the same pixels
@@ -216,18 +231,33 @@ void SdlHost::idleUntil(Machine& m, std::uint64_t deadline) {
     bool delivered = false;
     for (;;) {
         refresh(m);
-        const std::uint64_t now = nowMicros();
-        if (delivered || now >= deadline) return;
-        std::uint64_t wake = deadline;
-        if (screen_->visible() && stale(m)) wake = std::min(wake, lastLookMicros_ + frameMicros);
+        if (delivered || nowMicros() >= deadline) return;
+        const std::uint64_t real = realMicros();
+        if (deadline <= real) {
+            // The machine's clock is behind: it catches up without sleeping,
+            // looking at the events once a quantum.
+            machineMicros_ = deadline;
+            if (real >= lastWakeMicros_ + quantumMicros) {
+                lastWakeMicros_ = real;
+                SDL_Event event;
+                while (SDL_PollEvent(&event) != 0) delivered = handle(m, event) || delivered;
+            }
+            continue;
+        }
+        // Sleep until the deadline, but no sooner than a quantum after the last
+        // wake; earlier only for a due present.
+        std::uint64_t wake = std::max(deadline, lastWakeMicros_ + quantumMicros);
+        if (screen_->visible() && stale(m)) wake = std::min(wake, std::max(real, lastLookMicros_ + frameMicros));
         // Whole milliseconds, rounded up, and at least one: the wait never spins.
-        const std::uint64_t remaining = wake > now ? wake - now : 0;
-        const int ms = static_cast<int>(std::clamp<std::uint64_t>((remaining + 999) / 1000, 1, 1000));
+        const int ms = static_cast<int>(std::clamp<std::uint64_t>((wake - std::min(wake, real) + 999) / 1000, 1, 1000));
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, ms) != 0) {
             delivered = handle(m, event) || delivered;
             while (SDL_PollEvent(&event) != 0) delivered = handle(m, event) || delivered;
         }
+        const std::uint64_t woke = realMicros();
+        lastWakeMicros_ = woke;
+        machineMicros_ = std::max(machineMicros_, std::min(woke, deadline));
     }
 }
 

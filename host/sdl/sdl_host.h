@@ -37,6 +37,8 @@ public:
     void sound(const SoundEvent& event) override;
 
 private:
+    // Microseconds of the steady clock since the host started.
+    std::uint64_t realMicros() const;
     // Delivers one event into the machine; true when it was a key or a button press.
     bool handle(Machine& m, const SDL_Event& event);
     bool handleKey(Machine& m, const SDL_Event& event);
@@ -60,6 +62,8 @@ private:
     bool redraw_ = true;         // the window's contents were lost or resized
     bool lookedOnce_ = false;
     std::uint64_t lastLookMicros_ = 0;  // the last present, or check that found no change
+    std::uint64_t lastWakeMicros_ = 0;  // the last look at SDL's events
+    std::uint64_t machineMicros_ = 0;   // the machine's clock, a little behind real time
 };
 
 }  // namespace derrix
