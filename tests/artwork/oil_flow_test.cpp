@@ -128,42 +128,36 @@ private:
 constexpr int pieceColumn = 6, pieceRow = 4;
 constexpr unsigned seeds = 6;
 
-struct Passage {
-    const char* tile;
-    int openings;
-    bool allOpeningsStop;  // the closed valve
-};
-
-// Which sides oil entering through `entry` may leave by.
-int expectedExits(const Passage& p, int entry) {
-    if (p.allOpeningsStop) return 0;
-    if (std::string(p.tile) == "pieceSpecial8") return entry == art::openLeft ? art::openRight : 0;
-    if (p.openings == art::openAll) return entry == art::openUp ? art::openDown : entry == art::openDown ? art::openUp
-                                          : entry == art::openLeft ? art::openRight : art::openLeft;
-    return p.openings & ~entry;
+bool isPassage(const art::SheetTile& t) {
+    return t.kind == art::TileKind::pipe || t.kind == art::TileKind::link || t.kind == art::TileKind::checkValve ||
+           t.kind == art::TileKind::shutOffValve;
 }
 
-std::vector<Passage> passages() {
-    std::vector<Passage> list;
-    for (const art::SheetTile& t : art::sheetTiles)
-        if (t.kind == art::TileKind::pipe || t.kind == art::TileKind::link || t.kind == art::TileKind::checkValve ||
-            t.kind == art::TileKind::shutOffValve)
-            list.push_back({t.name, t.openings, t.kind == art::TileKind::shutOffValve});
-    return list;
+// Which sides oil entering a piece through `entry` may leave by: straight on
+// through a crossing, round the bend of a corner, only rightwards through the
+// check valve, nowhere through the closed valve.
+int expectedExits(const art::SheetTile& t, int entry) {
+    if (t.kind == art::TileKind::shutOffValve) return 0;
+    if (t.kind == art::TileKind::checkValve) return entry == art::openLeft ? art::openRight : 0;
+    if (t.openings == art::openAll)
+        return entry == art::openUp ? art::openDown : entry == art::openDown ? art::openUp
+             : entry == art::openLeft ? art::openRight : art::openLeft;
+    return t.openings & ~entry;
 }
 
 // Oil poured into every opening of every piece and link leaves by the right
 // opening only (straight on through a crossing, round the bend of a corner),
 // fills the piece's middle, and never spills into cells it has no way to.
 TEST(OilFlow, OilRunsThroughEveryPieceTheWayItsOpeningsShow) {
-    for (const Passage& p : passages())
+    for (const art::SheetTile& p : art::sheetTiles)
         for (const Side& in : sides) {
+            if (!isPassage(p)) continue;
             if (!(p.openings & in.opening)) continue;
             const int exits = expectedExits(p, in.opening);
             for (unsigned seed = 1; seed <= seeds; ++seed) {
-                SCOPED_TRACE(std::string(p.tile) + " entered through side " + std::to_string(in.opening) + ", seed " + std::to_string(seed));
+                SCOPED_TRACE(std::string(p.name) + " entered through side " + std::to_string(in.opening) + ", seed " + std::to_string(seed));
                 FlowBoard b;
-                b.lay(p.tile, pieceColumn, pieceRow);
+                b.lay(p.name, pieceColumn, pieceRow);
                 b.pourFrom(in.source, pieceColumn + in.dc, pieceRow + in.dr);
                 for (const Side& out : sides)
                     if ((p.openings & out.opening) && out.opening != in.opening) b.lay(out.straight, pieceColumn + out.dc, pieceRow + out.dr);
@@ -180,8 +174,8 @@ TEST(OilFlow, OilRunsThroughEveryPieceTheWayItsOpeningsShow) {
                     EXPECT_FALSE(b.stopped);
                     EXPECT_TRUE(b.hasOil(pieceColumn, pieceRow)) << "the piece's middle is filled";
                 }
-                const int expectedCrossings = std::string(p.tile) == "pieceSpecial8" && exits ? 1 : 0;
-                EXPECT_EQ(b.crossings, expectedCrossings);
+                // The check valve's hinge counts as a crossing when the oil jumps it.
+                EXPECT_EQ(b.crossings, p.kind == art::TileKind::checkValve && exits ? 1 : 0);
             }
         }
 }
@@ -190,11 +184,8 @@ TEST(OilFlow, OilRunsThroughEveryPieceTheWayItsOpeningsShow) {
 // nothing of the tile turns to oil, and nothing there stops the round early.
 TEST(OilFlow, ClosedSidesTurnTheOilAway) {
     for (const art::SheetTile& t : art::sheetTiles) {
-        if (t.kind == art::TileKind::well || t.kind == art::TileKind::shutOffValve) continue;
-        const int closed = t.kind == art::TileKind::source ? art::openAll & ~t.openings
-                           : (t.kind == art::TileKind::pipe || t.kind == art::TileKind::link || t.kind == art::TileKind::checkValve)
-                               ? art::openAll & ~t.openings
-                               : art::openAll;
+        if (t.kind == art::TileKind::well) continue;  // two cells tall: its own test below
+        const int closed = art::openAll & ~t.openings;
         for (const Side& in : sides) {
             if (!(closed & in.opening)) continue;
             SCOPED_TRACE(std::string(t.name) + " met on side " + std::to_string(in.opening));

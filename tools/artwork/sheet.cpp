@@ -245,7 +245,7 @@ void drawSpriteSheet(Canvas& c) {
         case TileKind::source: drawSource(c, x, y, t.openings); break;
         case TileKind::obstacle: drawObstacle(c, x, y); break;
         case TileKind::well: drawOilWell(c, x, y); break;
-        case TileKind::transition: drawTransitionFrame(c, x, y, t.openings); break;
+        case TileKind::transition: drawTransitionFrame(c, x, y, t.frame); break;
         }
     }
     drawBanners(c);

@@ -34,8 +34,9 @@ struct SheetTile {
     const char* name;
     TileKind kind;
     int column, row;
-    int openings;     // pipes and links: their openings; sources: the outlet
+    int openings;     // pipes, valves and links: their openings; sources: the outlet; the well: its inlet
     int valueColour;  // links: the colour of their corner, which sets their worth
+    int frame = 0;    // clearing animation: its frame, 1 to 4
 };
 
 // Link values (colour at the corner): 11 is 50 points, 6 is 100, 4 is 200, 13 is 500, 5 is 1000.
@@ -56,10 +57,10 @@ inline constexpr std::array<SheetTile, 36> sheetTiles{{
     {"sourceUp", TileKind::source, 4, 3, openUp, 0},
     {"sourceLeft", TileKind::source, 5, 3, openLeft, 0},
     {"sourceRight", TileKind::source, 6, 3, openRight, 0},
-    {"transitionFrame1", TileKind::transition, 1, 5, 1, 0},
-    {"transitionFrame2", TileKind::transition, 2, 5, 2, 0},
-    {"transitionFrame3", TileKind::transition, 3, 5, 3, 0},
-    {"transitionFrame4", TileKind::transition, 4, 5, 4, 0},
+    {"transitionFrame1", TileKind::transition, 1, 5, 0, 0, 1},
+    {"transitionFrame2", TileKind::transition, 2, 5, 0, 0, 2},
+    {"transitionFrame3", TileKind::transition, 3, 5, 0, 0, 3},
+    {"transitionFrame4", TileKind::transition, 4, 5, 0, 0, 4},
     {"linkA1", TileKind::link, 1, 6, openAll, 11},
     {"linkA2", TileKind::link, 2, 6, openRight | openDown, 6},
     {"linkA3", TileKind::link, 3, 6, openUp | openDown, 6},
