@@ -1,0 +1,151 @@
+// Fuzz entry for the high score reader: the input becomes DERRIX.HSC in a
+// private folder and is read as the table screen reads it. Either the program
+// ends with one of the reader's own messages, or every item is bounded by the
+// line limit and free of separators and control characters; the file is never
+// changed; a second read gives the same; and a table read this way, written
+// back in the game's own line format, reads back to the same items.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scores/high_scores.h"
+#include "services/program_exit.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+using derrix::fuzz::require;
+
+derrix::Machine& machine() {
+    static derrix::fuzz::QuietHost host;
+    static derrix::Machine m{host};
+    return m;
+}
+
+bool knownMessage(const std::string& text) {
+    return text == "Input past end of file" || text == "Bad file format" || text == "Line buffer overflow";
+}
+
+// Runs the read; empty when the program ended, whose message must be one the reader gives.
+template <typename Read>
+auto attempt(Read read) -> std::optional<decltype(read())> {
+    derrix::Machine& m = machine();
+    m.video.textChars.fill(' ');
+    try {
+        return read();
+    } catch (const derrix::ProgramExit& exit) {
+        require(exit.status == 1, "a bad file ends the program with status 1");
+        require(!m.video.graphics, "a bad file ends on the text screen");
+        require(knownMessage(derrix::fuzz::textRow1(m)), "a bad file's message is one the reader gives");
+        return std::nullopt;
+    }
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// What every item read must look like, whatever the file held.
+void checkItem(const std::string& item, derrix::ItemKind kind) {
+    require(item.size() <= static_cast<std::size_t>(derrix::longestDataLine), "an item fits in a line");
+    for (char c : item) {
+        const auto u = static_cast<unsigned char>(c);
+        require(c != ',' && c != '\r' && c != '\n', "an item holds no separator");
+        require(u >= 32 || c == '\t', "an item holds no control character");
+        require(u != 26, "an item holds no end-of-file mark");
+        require(kind == derrix::ItemKind::text || !isBlank(c), "a number item holds no blank");
+    }
+    require(item.empty() || (!isBlank(item.front()) && !isBlank(item.back())), "an item has no blanks around it");
+}
+
+void checkName(const std::string& name) {
+    // Padded to three columns when shorter; the padding is the only blank at its end.
+    std::string bare = name;
+    while (!bare.empty() && bare.back() == ' ') bare.pop_back();
+    if (bare.size() == 1 || bare.size() == 2) {
+        require(name.size() == 3, "a short name is padded to three columns");
+        checkItem(bare, derrix::ItemKind::text);
+    } else {
+        checkItem(name, derrix::ItemKind::text);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    derrix::fuzz::enterPrivateFolder("derrix-high-score-fuzz-");
+    std::cerr.rdbuf(nullptr);  // the failure messages would drown the fuzzer's own output
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    derrix::Machine& m = machine();
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    derrix::fuzz::writeWholeFile(derrix::highScoreFile, bytes);
+
+    const auto table = attempt([&] { return derrix::readHighScoreFile(m); });
+    require(derrix::fuzz::readWholeFile(derrix::highScoreFile) == bytes, "reading leaves the file unchanged");
+    const auto again = attempt([&] { return derrix::readHighScoreFile(m); });
+    require(table.has_value() == again.has_value(), "a second read ends the same way");
+
+    const auto texts = attempt([&] { return derrix::readDataItems(m, derrix::highScoreFile, 40, derrix::ItemKind::text); });
+    require(texts.has_value() == table.has_value(), "the table is its forty text items");
+    const auto numbers = attempt([&] { return derrix::readDataItems(m, derrix::highScoreFile, 40, derrix::ItemKind::number); });
+    for (const auto* items : {&texts, &numbers}) {
+        if (!items->has_value()) continue;
+        require((*items)->size() == 40, "forty items are read");
+        for (const std::string& item : **items) {
+            checkItem(item, items == &numbers ? derrix::ItemKind::number : derrix::ItemKind::text);
+        }
+    }
+    require(derrix::fuzz::readWholeFile(derrix::highScoreFile) == bytes, "reading items leaves the file unchanged");
+    if (!table) return 0;
+
+    for (int e = 1; e <= 10; ++e) {
+        const auto at = static_cast<std::size_t>(4 * (e - 1));
+        require(table->name[e] == again->name[e] && table->score[e] == again->score[e] &&
+                    table->level[e] == again->level[e] && table->date[e] == again->date[e],
+                "a second read gives the same table");
+        checkName(table->name[e]);
+        checkItem(table->score[e], derrix::ItemKind::text);
+        checkItem(table->level[e], derrix::ItemKind::text);
+        checkItem(table->date[e], derrix::ItemKind::text);
+        require(table->score[e] == (*texts)[at + 1] && table->level[e] == (*texts)[at + 2] &&
+                    table->date[e] == (*texts)[at + 3],
+                "score, level and date are the items as read");
+    }
+    for (int e : {0, 11, 12}) {
+        require(table->name[e].empty() && table->score[e].empty() && table->level[e].empty() &&
+                    table->date[e].empty(),
+                "rows outside 1..10 stay empty");
+    }
+
+    // Written back as the game writes its table, one record to a line: an empty
+    // item would let a line end be skipped, and a line must fit the limit.
+    std::string rewritten;
+    bool fits = true;
+    for (int e = 1; e <= 10; ++e) {
+        const std::string line =
+            table->name[e] + "," + table->score[e] + "," + table->level[e] + "," + table->date[e];
+        for (const std::string* item : {&table->name[e], &table->score[e], &table->level[e], &table->date[e]}) {
+            fits = fits && !item->empty();
+        }
+        fits = fits && line.size() <= static_cast<std::size_t>(derrix::longestDataLine);
+        rewritten += line + "\r\n";
+    }
+    // A first name that itself begins with a byte order mark would lose it: the
+    // reader takes the one at the file's start for the editor's.
+    fits = fits && table->name[1].rfind("\xEF\xBB\xBF", 0) != 0;
+    if (!fits) return 0;
+    derrix::fuzz::writeWholeFile(derrix::highScoreFile, rewritten);
+    const auto reread = attempt([&] { return derrix::readHighScoreFile(m); });
+    require(reread.has_value(), "a rewritten table can be read");
+    for (int e = 1; e <= 10; ++e) {
+        require(reread->name[e] == table->name[e] && reread->score[e] == table->score[e] &&
+                    reread->level[e] == table->level[e] && reread->date[e] == table->date[e],
+                "a rewritten table reads back the same");
+    }
+    return 0;
+}
