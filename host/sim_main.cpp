@@ -113,13 +113,21 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::uint64_t scriptEnd = 0;
     try {
-        scheduleScript(host, script);
+        scriptEnd = scheduleScript(host, script);
     } catch (const ScriptError& e) {
         std::cerr << "derrix-sim: " << e.what() << "\n";
         return 2;
     }
-    if (!limited) host.endWhenActionsRunOut(true);
+    // Without a limit the run ends with the script: after its last command and its last wait.
+    if (!limited) {
+        if (scriptEnd > 0) {
+            host.setLimit(scriptEnd);
+        } else {
+            host.endWhenActionsRunOut(true);
+        }
+    }
 
     Machine machine(host);
     GameState state;
@@ -138,7 +146,10 @@ int main(int argc, char** argv) {
         runGame(machine, state, tracer);
     } catch (const ProgramExit& e) {
         if (trace.is_open()) {
-            trace << static_cast<double>(host.nowMicros()) / 1e6 << (host.limitReached() ? " end" : " exit") << '\n';
+            char line[64];
+            std::snprintf(line, sizeof line, "%.3f %s", static_cast<double>(host.nowMicros()) / 1e6,
+                          host.limitReached() ? "end" : "exit");
+            trace << line << '\n';
         }
         return host.limitReached() ? 0 : e.status;
     } catch (const ScriptError& e) {
