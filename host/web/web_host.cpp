@@ -1,0 +1,261 @@
+// The browser host's clock, input, screen and speaker. Waits sleep with
+// emscripten_sleep in whole milliseconds, at most once a 4 ms quantum, the
+// machine's clock trailing real time a little as on the desktop; polls that
+// come due meanwhile run at once. The page side (event queue, canvas, Web
+// Audio, the high score file's storage) is DerrixWeb in web_page.js.
+#include "host/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "host/desktop/keymap.h"
+#include "host/web/page_input.h"
+#include "services/machine.h"
+#include "services/program_exit.h"
+
+namespace derrix {
+namespace {
+
+constexpr std::uint64_t frameMicros = 16667;   // the display's rate, about 60 Hz
+constexpr std::uint64_t quantumMicros = 4000;  // the page gets a turn at least this often
+constexpr std::uint64_t maxLagMicros = 20000;  // the machine's clock trails real time by at most this
+constexpr std::uint64_t houseMicros = 250000;
+constexpr std::int64_t microsPerDay = 86400LL * 1000000;
+
+enum EventType { noEvent = 0, keyEvent = 1, moveEvent = 2, buttonEvent = 3, wakeEvent = 4 };
+
+}  // namespace
+}  // namespace derrix
+
+// The page side. Each is a thin call into DerrixWeb (web_page.js).
+EM_JS(double, web_time_of_day_ms, (), { return DerrixWeb.timeOfDayMs(); });
+EM_JS(void, web_today, (int* ymd), { DerrixWeb.today(ymd); });
+EM_JS(int, web_next_event, (double* values, char* text, int textSize),
+      { return DerrixWeb.nextEvent(values, text, textSize); });
+EM_JS(void, web_show, (const std::uint8_t* rgba), { DerrixWeb.show(rgba); });
+EM_JS(void, web_sound, (int beep, double startSeconds, double nowSeconds, double seconds, int frequency),
+      { DerrixWeb.sound(beep, startSeconds, nowSeconds, seconds, frequency); });
+EM_JS(double, web_limit_micros, (), { return DerrixWeb.limitMicros; });
+EM_JS(void, web_status, (double now, int blocked, int x, int y, int shown),
+      { DerrixWeb.status(now, blocked, x, y, shown); });
+EM_JS(void, web_key_delivered, (int ascii, int scan), { DerrixWeb.keyDelivered(ascii, scan); });
+EM_JS(void, web_watch_scores, (), { DerrixWeb.watchScores(); });
+
+namespace derrix {
+
+WebHost::WebHost(const WebOptions& options)
+    : virtual_(options.virtualClock),
+      startReal_(emscripten_get_now()),
+      frame_(std::make_unique<Frame>()),
+      rgba_(static_cast<std::size_t>(screenWidth) * screenHeight * 4, 255) {
+    if (options.startTimeOfDayMicros) {
+        startTimeOfDay_ = *options.startTimeOfDayMicros;
+    } else if (virtual_) {
+        startTimeOfDay_ = 12LL * 3600 * 1000000;  // as derrix-sim starts
+    }
+    if (options.date) {
+        fixedDate_ = true;
+        date_ = *options.date;
+    } else if (virtual_) {
+        fixedDate_ = true;  // derrix-sim's date, 03-01-1991
+    }
+}
+
+std::uint64_t WebHost::realMicros() const {
+    const double ms = emscripten_get_now() - startReal_;
+    return ms <= 0 ? 0 : static_cast<std::uint64_t>(ms * 1000.0);
+}
+
+std::uint64_t WebHost::nowMicros() {
+    if (virtual_) return machineMicros_;
+    const std::uint64_t real = realMicros();
+    if (real > machineMicros_ + maxLagMicros) machineMicros_ = real - maxLagMicros;
+    return machineMicros_;
+}
+
+std::int64_t WebHost::timeOfDayMicros() {
+    if (startTimeOfDay_ >= 0) {
+        return (startTimeOfDay_ + static_cast<std::int64_t>(nowMicros())) % microsPerDay;
+    }
+    const double ms = web_time_of_day_ms();
+    return std::clamp<std::int64_t>(static_cast<std::int64_t>(ms * 1000.0), 0, microsPerDay - 1);
+}
+
+Date WebHost::today() {
+    if (fixedDate_) return date_;
+    int ymd[3] = {1991, 3, 1};
+    web_today(ymd);
+    return Date{ymd[0], ymd[1], ymd[2]};
+}
+
+void WebHost::sound(const SoundEvent& event) {
+    // A virtual clock runs at its own pace: nothing to hear.
+    if (virtual_ || event.frequency <= 0 || event.soundMicros == 0) return;
+    web_sound(event.kind == SoundEvent::Kind::beep ? 1 : 0, static_cast<double>(event.startMicros) / 1e6,
+              static_cast<double>(nowMicros()) / 1e6, static_cast<double>(event.soundMicros) / 1e6, event.frequency);
+}
+
+void WebHost::present(const Machine& m) {
+    renderFrame(m, *frame_, true);
+    std::uint8_t* out = rgba_.data();
+    for (const std::uint8_t colour : *frame_) {
+        const std::uint32_t rgb = egaPalette[colour & 15];
+        out[0] = static_cast<std::uint8_t>(rgb >> 16);
+        out[1] = static_cast<std::uint8_t>(rgb >> 8);
+        out[2] = static_cast<std::uint8_t>(rgb);
+        out[3] = 255;
+        out += 4;
+    }
+    web_show(rgba_.data());
+    watch_.record(m);
+    lastLookMicros_ = realMicros();
+    lookedOnce_ = true;
+}
+
+void WebHost::refresh(Machine& m, bool now) {
+    if (!m.frameDirty) return;
+    const std::uint64_t real = realMicros();
+    if (!now && lookedOnce_ && real < lastLookMicros_ + frameMicros) return;
+    m.frameDirty = false;
+    if (lookedOnce_ && !watch_.changed(m)) {  // redrawn with the same pixels
+        lastLookMicros_ = real;
+        return;
+    }
+    present(m);
+}
+
+bool WebHost::drainInput(Machine& m) {
+    bool delivered = false;
+    double v[6] = {};
+    char text[96] = {};
+    for (;;) {
+        const int type = web_next_event(v, text, static_cast<int>(sizeof text));
+        if (type == noEvent) break;
+        switch (type) {
+            case keyEvent: {
+                // text is the key's code, a blank, then the key's value.
+                const std::string_view t(text);
+                const std::size_t blank = t.find(' ');
+                const std::string_view code = t.substr(0, blank);
+                const std::string_view value = blank == std::string_view::npos ? "" : t.substr(blank + 1);
+                const int usage = page::usageForCode(code);
+                if (usage == 0) break;
+                const auto key = keys::pcKey(usage, page::layoutKeyFor(value),
+                                             page::modifiersFromBits(static_cast<int>(v[0])));
+                if (!key) break;
+                if (key->ascii == 3) throw ProgramExit{0};  // ctrl+C leaves, as on the desktop
+                pressKey(m, key->ascii, key->scan);
+                web_key_delivered(key->ascii, key->scan);
+                delivered = true;
+                break;
+            }
+            case moveEvent:
+            case buttonEvent: {
+                const Point p = page::canvasToScreen(v[1], v[2], v[3], v[4]);
+                moveMouse(m, p.x, p.y);
+                if (type == buttonEvent && (v[0] == 0 || v[0] == 1)) {
+                    pressButton(m, static_cast<int>(v[0]));
+                    delivered = true;
+                }
+                break;
+            }
+            case wakeEvent:
+                delivered = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return delivered;
+}
+
+void WebHost::publish(const Machine& m, bool blocked) {
+    web_status(static_cast<double>(machineMicros_), blocked ? 1 : 0, m.mouse.x, m.mouse.y,
+               m.mouse.showCounter == 0 ? 1 : 0);
+}
+
+void WebHost::housekeeping(const Machine& m, bool blocked) {
+    const std::uint64_t real = realMicros();
+    if (real < lastHouseMicros_ + houseMicros && lastHouseMicros_ != 0) return;
+    lastHouseMicros_ = real;
+    web_watch_scores();
+    publish(m, blocked);
+}
+
+void WebHost::sleep(int ms) {
+    emscripten_sleep(static_cast<unsigned>(ms));
+    lastWakeMicros_ = realMicros();
+}
+
+void WebHost::idleUntil(Machine& m, std::uint64_t deadline) {
+    if (virtual_) {
+        idleVirtual(m, deadline);
+    } else {
+        idleReal(m, deadline);
+    }
+}
+
+void WebHost::idleReal(Machine& m, std::uint64_t deadline) {
+    bool delivered = false;
+    for (;;) {
+        delivered = drainInput(m) || delivered;
+        refresh(m, false);
+        housekeeping(m, false);
+        if (delivered || nowMicros() >= deadline) return;
+        const std::uint64_t real = realMicros();
+        if (deadline <= real) {
+            // The machine's clock is behind: it catches up without sleeping,
+            // giving the page a turn once a quantum.
+            machineMicros_ = deadline;
+            if (real >= lastWakeMicros_ + quantumMicros) sleep(0);
+            continue;
+        }
+        // Sleep until the deadline, but no sooner than a quantum after the last
+        // turn; earlier only for a due present.
+        std::uint64_t wake = std::max(deadline, lastWakeMicros_ + quantumMicros);
+        if (m.frameDirty) wake = std::min(wake, std::max(real, lastLookMicros_ + frameMicros));
+        const int ms = static_cast<int>(std::clamp<std::uint64_t>((wake - std::min(wake, real) + 999) / 1000, 1, 100));
+        sleep(ms);
+        machineMicros_ = std::max(machineMicros_, std::min(realMicros(), deadline));
+    }
+}
+
+void WebHost::idleVirtual(Machine& m, std::uint64_t deadline) {
+    // Time moves only up to the page's limit; there the machine waits for the
+    // page (the test) to deliver input or move the limit on. Input counts at
+    // the virtual time it is delivered, as derrix-sim's scheduled actions do.
+    for (;;) {
+        if (drainInput(m)) {
+            publish(m, false);
+            return;
+        }
+        const auto limit = static_cast<std::uint64_t>(std::max(0.0, web_limit_micros()));
+        const std::uint64_t target = std::min(deadline, limit);
+        if (target > machineMicros_) machineMicros_ = target;
+        if (machineMicros_ >= deadline) {
+            // Running ahead of real time: a turn for the page now and then.
+            if (realMicros() >= lastWakeMicros_ + 2 * quantumMicros) {
+                refresh(m, false);
+                publish(m, false);
+                sleep(0);
+            }
+            return;
+        }
+        refresh(m, true);
+        housekeeping(m, true);
+        publish(m, true);
+        sleep(4);
+    }
+}
+
+void WebHost::finish(Machine& m) {
+    m.frameDirty = false;
+    present(m);
+    web_watch_scores();
+    publish(m, true);
+}
+
+}  // namespace derrix

@@ -1,0 +1,65 @@
+// The browser host: the machine's clock from the page's performance clock (or,
+// for repeatable test runs, a virtual clock the page advances), the time of day
+// and date from JS Date, input from the page's key and mouse events, the screen
+// on a canvas and the speaker through Web Audio. Built with -sASYNCIFY: every
+// wait of the game sleeps with emscripten_sleep and so gives the page its turn.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/desktop/screen_watch.h"
+#include "host/web/web_options.h"
+#include "services/frame.h"
+#include "services/host.h"
+
+namespace derrix {
+
+class WebHost : public Host {
+public:
+    explicit WebHost(const WebOptions& options);
+
+    std::uint64_t nowMicros() override;
+    std::int64_t timeOfDayMicros() override;
+    Date today() override;
+    void idleUntil(Machine& machine, std::uint64_t deadline) override;
+    void present(const Machine& machine) override;
+    void sound(const SoundEvent& event) override;
+
+    // The last look at the page's business: score file, status for the test.
+    void finish(Machine& machine);
+
+private:
+    std::uint64_t realMicros() const;
+    void idleReal(Machine& m, std::uint64_t deadline);
+    void idleVirtual(Machine& m, std::uint64_t deadline);
+    // Delivers every event the page queued; true when one was a key or a
+    // button press (or the test's wake-up), which ends the wait.
+    bool drainInput(Machine& m);
+    // Presents when the machine's picture changed, at most once a display frame.
+    void refresh(Machine& m, bool now);
+    // Every quarter second: the score file's sync, the status line for the test.
+    void housekeeping(const Machine& m, bool blocked);
+    void publish(const Machine& m, bool blocked);
+    // Gives the page its turn for about `ms` milliseconds.
+    void sleep(int ms);
+
+    bool virtual_;
+    std::int64_t startTimeOfDay_ = -1;  // -1: the page's own clock
+    bool fixedDate_ = false;
+    Date date_;
+
+    double startReal_ = 0;              // performance clock at start, ms
+    std::uint64_t machineMicros_ = 0;   // the machine's clock
+    std::uint64_t lastWakeMicros_ = 0;  // real micros of the last turn given to the page
+    std::uint64_t lastLookMicros_ = 0;  // real micros of the last present or look
+    std::uint64_t lastHouseMicros_ = 0;
+    bool lookedOnce_ = false;
+
+    std::unique_ptr<Frame> frame_;
+    std::vector<std::uint8_t> rgba_;
+    ScreenWatch watch_;
+};
+
+}  // namespace derrix

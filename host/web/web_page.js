@@ -1,0 +1,280 @@
+// DERRIX in the browser, the page side: the queue of key and mouse events the
+// host takes at each wait, the canvas, the speaker as Web Audio square waves,
+// the high score file's folder kept in IndexedDB, and a few hooks for the
+// browser test (window.derrixTest). Loaded ahead of the compiled program.
+var DerrixWeb = (function () {
+  'use strict';
+  var folder = '/derrix';
+  var scoresPath = folder + '/DERRIX.HSC';
+  var queue = [];
+  var maxQueue = 256;
+  var canvas = null;
+  var context2d = null;
+  var image = null;
+  var noteBox = null;
+  var audio = null;
+  var audioOffset = null;  // audio time minus host time, seconds
+  var keyLog = [];
+  var store = { persist: false, syncing: false, again: false, syncs: 0, errors: 0, lastKey: null };
+  var counts = { frames: 0, sounds: 0 };
+  var status = { now: 0, blocked: false, x: 0, y: 0, shown: false, finished: false, exitStatus: null, message: '' };
+
+  // Keys the browser keeps for itself: reload, full screen, developer tools,
+  // and the window and tab shortcuts.
+  var browserKeys = { F5: 1, F11: 1, F12: 1 };
+  var browserCtrlKeys = { KeyR: 1, KeyW: 1, KeyT: 1, KeyN: 1, KeyL: 1, Tab: 1, PageUp: 1, PageDown: 1 };
+
+  function note(text) {
+    if (!noteBox) return;
+    noteBox.textContent = text;
+    noteBox.hidden = !text;
+  }
+
+  function push(event) {
+    if (queue.length >= maxQueue) return;
+    var last = queue[queue.length - 1];
+    // Moves in a row: only the last one matters.
+    if (event.type === 2 && last && last.type === 2) queue[queue.length - 1] = event;
+    else queue.push(event);
+  }
+
+  function startAudio() {
+    if (audio) {
+      if (audio.context.state === 'suspended') audio.context.resume();
+      return;
+    }
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    try {
+      var context = new Context();
+      var master = context.createGain();
+      master.gain.value = 0.12;
+      master.connect(context.destination);
+      var notes = context.createGain();  // silenced while the beep sounds
+      notes.connect(master);
+      audio = { context: context, master: master, notes: notes };
+      if (context.state === 'suspended') context.resume();
+    } catch (e) {
+      audio = null;
+    }
+  }
+
+  function canvasPoint(e) {
+    var r = canvas.getBoundingClientRect();
+    return [e.clientX - r.left, e.clientY - r.top, r.width, r.height];
+  }
+
+  function onMouseMove(e) {
+    var p = canvasPoint(e);
+    push({ type: 2, values: [0, p[0], p[1], p[2], p[3], 0] });
+  }
+
+  function onMouseDown(e) {
+    startAudio();
+    var button = e.button === 0 ? 0 : e.button === 2 ? 1 : -1;
+    if (button < 0) return;
+    e.preventDefault();
+    canvas.focus();
+    var p = canvasPoint(e);
+    push({ type: 3, values: [button, p[0], p[1], p[2], p[3], 0] });
+  }
+
+  function onKeyDown(e) {
+    if (e.metaKey || e.isComposing || browserKeys[e.code]) return;
+    if (e.ctrlKey && (browserCtrlKeys[e.code] || (e.shiftKey && (e.code === 'KeyI' || e.code === 'KeyJ')))) return;
+    e.preventDefault();
+    startAudio();
+    var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
+      (e.getModifierState && e.getModifierState('CapsLock') ? 8 : 0) |
+      (e.getModifierState && e.getModifierState('NumLock') ? 16 : 0);
+    push({ type: 1, values: [mods, 0, 0, 0, 0, 0], text: String(e.code) + ' ' + String(e.key).slice(0, 8) });
+  }
+
+  function attach() {
+    canvas = Module.canvas || document.getElementById('screen');
+    noteBox = document.getElementById('note');
+    if (!canvas) return;
+    context2d = canvas.getContext('2d', { alpha: false });
+    image = context2d.createImageData(640, 350);
+    canvas.addEventListener('mousemove', onMouseMove);
+    canvas.addEventListener('mousedown', onMouseDown);
+    canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    window.addEventListener('keydown', onKeyDown);
+  }
+
+  function scoresKey() {
+    try {
+      var st = FS.stat(scoresPath);
+      return st.ino + ':' + st.mtime.getTime() + ':' + st.size;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function syncOut() {
+    if (!store.persist) return;
+    if (store.syncing) {
+      store.again = true;
+      return;
+    }
+    store.syncing = true;
+    FS.syncfs(false, function (err) {
+      store.syncing = false;
+      if (err) {
+        store.errors++;
+        console.warn('derrix: the high scores could not be stored: ' + err);
+      } else {
+        store.syncs++;
+      }
+      if (store.again) {
+        store.again = false;
+        syncOut();
+      }
+    });
+  }
+
+  // The game's folder in IndexedDB, read back before the program starts.
+  function mountFolder() {
+    FS.mkdir(folder);
+    try {
+      FS.mount(IDBFS, {}, folder);
+    } catch (e) {
+      console.warn('derrix: no browser storage: ' + e);
+      return;
+    }
+    addRunDependency('derrix-folder');
+    FS.syncfs(true, function (err) {
+      if (err) {
+        console.warn('derrix: the high scores cannot be kept in this browser: ' + err);
+      } else {
+        store.persist = true;
+      }
+      store.lastKey = scoresKey();
+      removeRunDependency('derrix-folder');
+    });
+  }
+
+  function validName(name) {
+    return typeof name === 'string' && /^[A-Z0-9]{1,8}(\.[A-Z0-9]{1,3})?$/.test(name);
+  }
+
+  var api = {
+    limitMicros: 0,
+    attach: attach,
+    mountFolder: mountFolder,
+    query: function () { return String(window.location.search || ''); },
+    timeOfDayMs: function () {
+      var d = new Date();
+      return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
+    },
+    today: function (ymd) {
+      var d = new Date();
+      HEAP32[ymd >> 2] = d.getFullYear();
+      HEAP32[(ymd >> 2) + 1] = d.getMonth() + 1;
+      HEAP32[(ymd >> 2) + 2] = d.getDate();
+    },
+    nextEvent: function (values, text, size) {
+      var e = queue.shift();
+      if (!e) return 0;
+      for (var i = 0; i < 6; i++) HEAPF64[(values >> 3) + i] = e.values ? e.values[i] : 0;
+      stringToUTF8(e.text || '', text, size);
+      return e.type;
+    },
+    show: function (rgba) {
+      if (!context2d) return;
+      image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4));
+      context2d.putImageData(image, 0, 0);
+      counts.frames++;
+    },
+    sound: function (beep, startSeconds, nowSeconds, seconds, frequency) {
+      if (!audio || audio.context.state !== 'running') return;
+      var ctx = audio.context;
+      // Host time to audio time by one offset, kept while the two clocks agree,
+      // so that the notes of a tune follow each other without gaps.
+      var wanted = ctx.currentTime + 0.05 - nowSeconds;
+      if (audioOffset === null || Math.abs(audioOffset - wanted) > 0.05) audioOffset = wanted;
+      var start = startSeconds + audioOffset;
+      var end = start + seconds;
+      if (end <= ctx.currentTime) return;
+      start = Math.max(start, ctx.currentTime);
+      var ramp = Math.min(0.0015, (end - start) / 4);
+      var osc = ctx.createOscillator();
+      osc.type = 'square';
+      osc.frequency.setValueAtTime(frequency, start);
+      var gain = ctx.createGain();
+      gain.gain.setValueAtTime(0, start);
+      gain.gain.linearRampToValueAtTime(1, start + ramp);
+      gain.gain.setValueAtTime(1, end - ramp);
+      gain.gain.linearRampToValueAtTime(0, end);
+      osc.connect(gain);
+      gain.connect(beep ? audio.master : audio.notes);
+      if (beep) {  // the beep sounds over the queued notes
+        audio.notes.gain.setValueAtTime(0, start);
+        audio.notes.gain.setValueAtTime(1, end);
+      }
+      osc.onended = function () { gain.disconnect(); };
+      osc.start(start);
+      osc.stop(end + 0.01);
+      counts.sounds++;
+    },
+    status: function (now, blocked, x, y, shown) {
+      status.now = now;
+      status.blocked = !!blocked;
+      status.x = x;
+      status.y = y;
+      status.shown = !!shown;
+    },
+    keyDelivered: function (ascii, scan) {
+      keyLog.push([ascii, scan]);
+      if (keyLog.length > 32) keyLog.shift();
+    },
+    // Stores the game's folder whenever the high score file was written anew.
+    watchScores: function () {
+      var key = scoresKey();
+      if (key !== store.lastKey) {
+        store.lastKey = key;
+        syncOut();
+      }
+    },
+    finish: function (exitStatus, message) {
+      status.finished = true;
+      status.exitStatus = exitStatus;
+      status.message = message;
+      note((message ? message + ' ' : 'The game has ended. ') + 'Reload the page to play again.');
+    },
+  };
+
+  // For the browser test: the host's state, the virtual clock's limit, and the game's folder.
+  window.derrixTest = {
+    state: function () {
+      return {
+        now: status.now, blocked: status.blocked, x: status.x, y: status.y, shown: status.shown,
+        finished: status.finished, exitStatus: status.exitStatus, message: status.message,
+        queue: queue.length, frames: counts.frames, sounds: counts.sounds, keys: keyLog.slice(),
+        persist: store.persist, syncs: store.syncs, syncErrors: store.errors, syncing: store.syncing,
+        audio: audio ? audio.context.state : 'none', limit: api.limitMicros,
+      };
+    },
+    advanceTo: function (micros) {
+      var m = Math.floor(Number(micros));
+      if (isFinite(m) && m > api.limitMicros && m <= 1e13) api.limitMicros = m;
+    },
+    wake: function () { push({ type: 4 }); },
+    readFile: function (name) {
+      if (!validName(name)) return null;
+      try { return FS.readFile(folder + '/' + name, { encoding: 'utf8' }); } catch (e) { return null; }
+    },
+    writeFile: function (name, text) {
+      if (!validName(name) || typeof text !== 'string' || text.length > 65536) return false;
+      FS.writeFile(folder + '/' + name, text);
+      return true;
+    },
+  };
+  return api;
+})();
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  DerrixWeb.attach();
+  DerrixWeb.mountFolder();
+});
