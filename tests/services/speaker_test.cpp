@@ -159,7 +159,7 @@ TEST_F(SpeakerTest, ForegroundToneWaitsForTheQueueThenReturnsWhileItSounds) {
     m.speaker.music.background = false;
     tone(m, 200, 0.5);
     ASSERT_EQ(sounds().size(), 4u);
-    const SoundEvent& t = sounds().back();
+    const SoundEvent t = sounds().back();  // a copy: the list grows below
     EXPECT_EQ(host.nowMicros(), 3 * micros(100));
     EXPECT_EQ(t.startMicros, host.nowMicros());
     EXPECT_EQ(t.endMicros, host.nowMicros() + micros(11));
