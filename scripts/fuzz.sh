@@ -32,8 +32,9 @@ for name in "${entries[@]}"; do
   mkdir -p "$scratch/corpus" "$scratch/crashes"
   cp -R "$root/tests/fuzz/corpus/$name/." "$scratch/corpus/"
   echo "== fuzz_$name for ${seconds}s"
-  # Absolute paths throughout: some entries work in a folder of their own.
-  "$build/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # Absolute paths throughout: some entries work in a folder of their own,
+  # made under TMPDIR so that a crashed run leaves it in the scratch folder.
+  TMPDIR="$scratch" "$build/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$scratch/crashes/" "$scratch/corpus" \
     >"$scratch/log" 2>&1
   rc=$?

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "services/host.h"
 #include "services/machine.h"
@@ -39,24 +40,52 @@ private:
     std::uint64_t now_ = 0;
 };
 
-// Makes a fresh folder under the system's temporary folder, makes it the
-// current folder for the rest of the run and removes it when the run ends.
-// The fuzzer must be given absolute corpus paths, since they would otherwise
-// be taken as inside this folder.
-inline void enterPrivateFolder(const char* prefix) {
+// A fresh folder under the system's temporary folder (TMPDIR), made once and
+// removed when the run ends.
+inline const std::filesystem::path& privateFolder(const char* prefix) {
     static std::filesystem::path folder;
-    if (!folder.empty()) return;
+    if (!folder.empty()) return folder;
     std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
         std::abort();
     }
     folder = pattern;
-    std::filesystem::current_path(folder);
     std::atexit([] {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     });
+    return folder;
+}
+
+// For entries that work inside their private folder: called from
+// LLVMFuzzerInitialize before the fuzzer reads its arguments, it turns the
+// corpus folders and the file paths of the arguments into absolute ones, sends
+// crash inputs to the folder the run began in unless told otherwise, and then
+// makes the private folder the current one.
+inline void enterPrivateFolder(const char* prefix, int* argc, char*** argv) {
+    static std::vector<std::string> arguments;
+    static std::vector<char*> pointers;
+    const std::filesystem::path start = std::filesystem::current_path();
+    const auto absolute = [&](const std::string& path) { return (start / path).string(); };
+    bool artifactPrefix = false;
+    for (int i = 0; i < *argc; ++i) {
+        std::string a = (*argv)[i];
+        if (i > 0 && !a.empty() && a[0] != '-') a = absolute(a);
+        for (const std::string flag : {"-artifact_prefix=", "-exact_artifact_path=", "-dict="}) {
+            if (a.rfind(flag, 0) != 0) continue;
+            artifactPrefix = artifactPrefix || flag != "-dict=";
+            const std::string value = a.substr(flag.size());
+            if (!value.empty() && value[0] != '/') a = flag + absolute(value);
+        }
+        arguments.push_back(a);
+    }
+    if (!artifactPrefix) arguments.push_back("-artifact_prefix=" + start.string() + "/");
+    for (std::string& a : arguments) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(arguments.size());
+    *argv = pointers.data();
+    std::filesystem::current_path(privateFolder(prefix));
 }
 
 inline void writeWholeFile(const std::string& name, const std::string& bytes) {

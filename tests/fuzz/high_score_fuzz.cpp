@@ -74,8 +74,8 @@ void checkName(const std::string& name) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    derrix::fuzz::enterPrivateFolder("derrix-high-score-fuzz-");
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    derrix::fuzz::enterPrivateFolder("derrix-high-score-fuzz-", argc, argv);
     std::cerr.rdbuf(nullptr);  // the failure messages would drown the fuzzer's own output
     return 0;
 }

@@ -95,13 +95,14 @@ struct Rig {
     derrix::Machine fromFile{host};
     Planes expected{};
     Planes pattern{};
+    std::string fileName;
 };
 
 Rig& rig() {
     static const std::unique_ptr<Rig> r = [] {
         auto made = std::make_unique<Rig>();
         fillPattern(made->pattern);
-        derrix::fuzz::enterPrivateFolder("derrix-picture-fuzz-");
+        made->fileName = (derrix::fuzz::privateFolder("derrix-picture-fuzz-") / "PICTURE.PCX").string();
         return made;
     }();
     return *r;
@@ -121,21 +122,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         m->video.planes = r.pattern;
         m->video.drawOffset = drawOffset;
         m->video.displayOffset = 0;
+        m->video.graphics = true;
+        m->video.fontHeight = 14;
+        m->video.textChars.fill('T');
+        m->video.textAttrs.fill(0x1F);
     }
     r.expected = r.pattern;
 
     int memoryResult = 99;
     derrix::decodePicture(r.fromMemory, file, x, y, memoryResult);
     int fileResult = 99;
-    derrix::fuzz::writeWholeFile("PICTURE.PCX", file);
-    derrix::loadPicture(r.fromFile, "PICTURE.PCX", x, y, fileResult);
+    derrix::fuzz::writeWholeFile(r.fileName, file);
+    derrix::loadPicture(r.fromFile, r.fileName, x, y, fileResult);
     int expectedResult = 99;
     referenceDecode(r.expected, file, x, y, drawOffset, expectedResult);
 
     require(memoryResult == expectedResult, "decodePicture gives the expected result");
     require(fileResult == expectedResult, "loadPicture gives the expected result");
-    require(r.fromMemory.video.drawOffset == drawOffset, "decoding leaves drawOffset as it was");
-    require(r.fromFile.video.drawOffset == drawOffset, "loading leaves drawOffset as it was");
+    for (const derrix::Machine* m : {&r.fromMemory, &r.fromFile}) {
+        const derrix::Video& v = m->video;
+        require(v.drawOffset == drawOffset && v.displayOffset == 0, "the page offsets stay as they were");
+        require(v.graphics && v.fontHeight == 14, "the screen mode stays as it was");
+        for (std::size_t k = 0; k < v.textChars.size(); ++k) {
+            require(v.textChars[k] == 'T' && v.textAttrs[k] == 0x1F, "the text screen stays as it was");
+        }
+    }
     require(r.fromMemory.video.planes == r.expected, "decodePicture draws the expected pixels");
     require(r.fromFile.video.planes == r.expected, "loadPicture draws the expected pixels");
     return 0;

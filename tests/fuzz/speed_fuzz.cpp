@@ -52,8 +52,8 @@ std::optional<Expected> plainExpectation(const std::string& bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    derrix::fuzz::enterPrivateFolder("derrix-speed-fuzz-");
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    derrix::fuzz::enterPrivateFolder("derrix-speed-fuzz-", argc, argv);
     std::cerr.rdbuf(nullptr);  // the failure messages would drown the fuzzer's own output
     return 0;
 }
