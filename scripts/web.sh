@@ -95,8 +95,11 @@ serve() {
 }
 
 test_all() {
-  install_packages emscripten chromium cmake g++ make libgtest-dev nodejs npm
+  install_packages emscripten chromium cmake g++ make libgtest-dev
+  # Node may come from elsewhere than Debian; its npm then comes with it.
+  command -v npm >/dev/null || install_packages nodejs npm
   local passed=0 failed=0 status=0
+  mkdir -p "$work"
 
   echo "== derrix-sim (native, for the pictures to compare with)"
   if ! { cmake -S "$root" -B "$work/native" -DCMAKE_BUILD_TYPE=Release -DDERRIX_DESKTOP=OFF -DDERRIX_TESTS=OFF \

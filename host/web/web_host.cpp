@@ -224,18 +224,22 @@ void WebHost::idleReal(Machine& m, std::uint64_t deadline) {
 }
 
 void WebHost::idleVirtual(Machine& m, std::uint64_t deadline) {
-    // Time moves only up to the page's limit; there the machine waits for the
-    // page (the test) to deliver input or move the limit on. Input counts at
-    // the virtual time it is delivered, as derrix-sim's scheduled actions do.
+    // Time moves only up to the page's limit. The first time the machine gets
+    // there it stops for the page (the test) to act at that moment: to look,
+    // to deliver input, or to move the limit on. Input delivered there counts
+    // at that virtual time, as derrix-sim's scheduled actions do, and the
+    // waits after it go on as far as the limit allows.
     for (;;) {
         if (drainInput(m)) {
+            actedLimit_ = web_limit_micros();
             publish(m, false);
             return;
         }
-        const auto limit = static_cast<std::uint64_t>(std::max(0.0, web_limit_micros()));
-        const std::uint64_t target = std::min(deadline, limit);
-        if (target > machineMicros_) machineMicros_ = target;
-        if (machineMicros_ >= deadline) {
+        const double limitValue = web_limit_micros();
+        const auto limit = static_cast<std::uint64_t>(std::max(0.0, limitValue));
+        machineMicros_ = std::max(machineMicros_, std::min(deadline, limit));
+        const bool atNewLimit = machineMicros_ >= limit && limitValue > actedLimit_;
+        if (!atNewLimit && machineMicros_ >= deadline) {
             // Running ahead of real time: a turn for the page now and then.
             if (realMicros() >= lastWakeMicros_ + 2 * quantumMicros) {
                 refresh(m, false);

@@ -56,6 +56,7 @@ private:
     std::uint64_t lastLookMicros_ = 0;  // real micros of the last present or look
     std::uint64_t lastHouseMicros_ = 0;
     bool lookedOnce_ = false;
+    double actedLimit_ = -1;  // the virtual clock's limit at which the page last acted
 
     std::unique_ptr<Frame> frame_;
     std::vector<std::uint8_t> rgba_;

@@ -7,6 +7,7 @@ var DerrixWeb = (function () {
   var folder = '/derrix';
   var scoresPath = folder + '/DERRIX.HSC';
   var queue = [];
+  var held = false;  // the test is putting the input of one moment together
   var maxQueue = 256;
   var canvas = null;
   var context2d = null;
@@ -174,6 +175,7 @@ var DerrixWeb = (function () {
       HEAP32[(ymd >> 2) + 2] = d.getDate();
     },
     nextEvent: function (values, text, size) {
+      if (held) return 0;
       var e = queue.shift();
       if (!e) return 0;
       for (var i = 0; i < 6; i++) HEAPF64[(values >> 3) + i] = e.values ? e.values[i] : 0;
@@ -260,6 +262,7 @@ var DerrixWeb = (function () {
       if (isFinite(m) && m > api.limitMicros && m <= 1e13) api.limitMicros = m;
     },
     wake: function () { push({ type: 4 }); },
+    hold: function (on) { held = !!on; },
     readFile: function (name) {
       if (!validName(name)) return null;
       try { return FS.readFile(folder + '/' + name, { encoding: 'utf8' }); } catch (e) { return null; }

@@ -1,0 +1,618 @@
+// The browser test of DERRIX's web page, in Debian's headless chromium: the
+// page and its layout; a scripted opening on the virtual clock compared pixel
+// for pixel with derrix-sim's screenshots of the same moments; the same
+// opening in real time, compared where chance and timing play no part; keys,
+// pointer and sound; the high score file kept in IndexedDB across a reload;
+// quitting. Ends with "N passed, M failed".
+//
+// Environment: DERRIX_PAGE (the built page), DERRIX_SIM (derrix-sim),
+// DERRIX_ROOT (the repository), DERRIX_WORK (scratch folder), CHROMIUM.
+import { chromium } from 'playwright-core';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { readIndexedPng, writeIndexedPng } from './png.mjs';
+
+const root = process.env.DERRIX_ROOT || path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const pageDir = path.resolve(process.env.DERRIX_PAGE || path.join(root, 'build-web'));
+const simPath = process.env.DERRIX_SIM || path.join(root, 'build-web-work/native/derrix-sim');
+const work = path.join(process.env.DERRIX_WORK || path.join(root, 'build-web-work'), 'web-test');
+const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+const palette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
+const S = 1000000;  // micros per second
+
+// Screen regions that show the same in every round of level 1 whatever the
+// layout and the clock: the board's frame on the left and at the top, the side
+// panel, the labels and numbers under the board (score to reach 220, score 0,
+// level 1), and the queue frame's outer edges. The slots, the board and the
+// countdown are left out.
+const steadyRegions = {
+  frameLeft: [0, 0, 18, 350], frameTop: [0, 0, 590, 8], sidePanel: [593, 79, 46, 118],
+  labels: [331, 305, 309, 45], queueTop: [18, 309, 263, 1], queueBottom: [18, 347, 263, 1],
+  queueLeft: [18, 309, 1, 39],
+};
+
+let passed = 0;
+let failed = 0;
+const pageErrors = [];
+
+function report(ok, name, why) {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${ok || !why ? '' : ': ' + why}`);
+}
+
+async function check(name, body) {
+  try {
+    await body();
+    report(true, name);
+    return true;
+  } catch (e) {
+    report(false, name, e && e.message ? e.message.split('\n')[0] : String(e));
+    return false;
+  }
+}
+
+function assert(condition, why) {
+  if (!condition) throw new Error(why);
+}
+
+// ---- the page's files, served on 127.0.0.1 at a free port
+
+function serve(dir) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const server = http.createServer((req, res) => {
+    let file;
+    try {
+      const name = decodeURIComponent(new URL(req.url, 'http://page').pathname);
+      file = path.resolve(dir, '.' + (name === '/' ? '/index.html' : name));
+    } catch {
+      file = null;
+    }
+    if (req.method !== 'GET' || !file || !file.startsWith(dir + path.sep)) {
+      res.writeHead(404).end();
+      return;
+    }
+    fs.readFile(file, (err, data) => {
+      if (err) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+
+// ---- derrix-sim runs of the same steps
+
+// Steps: { t: micros, shot | click: [x, y] | rclick: [x, y] | key: 'c' }, in time order.
+function simScript(steps) {
+  const lines = [];
+  let t = 0;
+  for (const step of steps) {
+    if (step.t > t) lines.push(`wait ${((step.t - t) / S).toFixed(6)}`);
+    t = step.t;
+    if (step.shot) lines.push(`shot ${step.shot}.png`);
+    if (step.click) lines.push(`click ${step.click[0]} ${step.click[1]}`);
+    if (step.rclick) lines.push(`rclick ${step.rclick[0]} ${step.rclick[1]}`);
+    if (step.key) lines.push(`key ${step.key}`);
+  }
+  return lines.join('\n') + '\n';
+}
+
+function runSim(name, steps, { seed, time, scores }) {
+  const dir = path.join(work, 'sim-' + name);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  for (const f of ['DERRIX.OV1', 'DERRIX.OV2']) fs.copyFileSync(path.join(root, 'assets', f), path.join(dir, f));
+  if (scores) fs.writeFileSync(path.join(dir, 'DERRIX.HSC'), scores);
+  fs.writeFileSync(path.join(dir, 'script.txt'), simScript(steps));
+  const run = spawnSync(simPath, ['--script', 'script.txt', '--seed', String(seed), '--time', time],
+    { cwd: dir, timeout: 60000, encoding: 'utf8' });
+  if (run.error || run.status !== 0) {
+    throw new Error(`derrix-sim ${name} failed: ${run.error ? run.error.message : run.stderr || 'status ' + run.status}`);
+  }
+  const shots = {};
+  for (const step of steps) {
+    if (step.shot) shots[step.shot] = readIndexedPng(fs.readFileSync(path.join(dir, step.shot + '.png')));
+  }
+  return shots;
+}
+
+// ---- pictures
+
+async function canvasPicture(page) {
+  const b64 = await page.evaluate((pal) => {
+    const canvas = document.getElementById('screen');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, 640, 350).data;
+    const index = new Map(pal.map((rgb, i) => [rgb, i]));
+    const out = new Uint8Array(640 * 350);
+    for (let i = 0; i < out.length; i++) {
+      const k = index.get((rgba[i * 4] << 16) | (rgba[i * 4 + 1] << 8) | rgba[i * 4 + 2]);
+      out[i] = k === undefined ? 255 : k;  // 255: not a colour of the palette
+    }
+    let text = '';
+    for (let i = 0; i < out.length; i += 8192) text += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
+    return btoa(text);
+  }, palette);
+  return { width: 640, height: 350, pixels: new Uint8Array(Buffer.from(b64, 'base64')) };
+}
+
+// Differences inside the regions (default: the whole screen), leaving out the
+// pointer's 11 by 16 box when one is given.
+function differences(actual, expected, { regions = [[0, 0, 640, 350]], pointer = null } = {}) {
+  let count = 0, first = null;
+  for (const [rx, ry, rw, rh] of regions) {
+    for (let y = ry; y < ry + rh; y++) {
+      for (let x = rx; x < rx + rw; x++) {
+        if (pointer && x >= pointer.x && x < pointer.x + 11 && y >= pointer.y && y < pointer.y + 16) continue;
+        const i = y * 640 + x;
+        if (actual.pixels[i] === expected.pixels[i]) continue;
+        if (!first) first = `(${x}, ${y}) is ${actual.pixels[i]}, not ${expected.pixels[i]}`;
+        count++;
+      }
+    }
+  }
+  return { count, first };
+}
+
+function keepForLook(name, actual, expected) {
+  const shown = { ...actual, pixels: actual.pixels.map((c) => (c > 15 ? 13 : c)) };
+  fs.writeFileSync(path.join(work, `${name}-page.png`), writeIndexedPng(shown, palette));
+  if (expected) fs.writeFileSync(path.join(work, `${name}-sim.png`), writeIndexedPng(expected, palette));
+  return path.join(work, `${name}-page.png`);
+}
+
+function assertSame(name, actual, expected, options) {
+  const d = differences(actual, expected, options);
+  if (d.count > 0) {
+    const kept = keepForLook(name, actual, expected);
+    throw new Error(`${d.count} pixels differ from derrix-sim's, first ${d.first} (pictures: ${kept})`);
+  }
+}
+
+// ---- the page
+
+async function state(page) {
+  return page.evaluate(() => window.derrixTest.state());
+}
+
+async function waitFor(page, what, predicate, arg, timeout = 20000) {
+  try {
+    await page.waitForFunction(predicate, arg, { timeout, polling: 10 });
+  } catch (e) {
+    let now = 'no state';
+    try {
+      now = JSON.stringify(await state(page));
+    } catch {}
+    throw new Error(`timed out waiting for ${what}; page state ${now}`);
+  }
+}
+
+// The page point whose canvas position the host reads as screen pixel (x, y).
+async function pagePoint(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  const pick = (s, origin, size, pixels) => {
+    const centre = Math.round(origin + ((s + 0.5) * size) / pixels);
+    for (const c of [centre, centre - 1, centre + 1]) {
+      if (Math.floor(((c - origin) * pixels) / size) === s) return c;
+    }
+    return centre;
+  };
+  return [pick(x, r.left, r.width, 640), pick(y, r.top, r.height, 350)];
+}
+
+async function launch(label) {
+  const profile = fs.mkdtempSync(path.join(work, 'profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    headless: true,
+    timeout: 60000,
+    viewport: { width: 1000, height: 900 },
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
+  });
+  const page = context.pages()[0] || (await context.newPage());
+  page.setDefaultTimeout(30000);
+  page.on('pageerror', (e) => pageErrors.push(`${label}: ${e.message}`));
+  const close = async () => {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { close, page };
+}
+
+async function open(page, url, query) {
+  await page.goto(url + query, { waitUntil: 'load', timeout: 30000 });
+  await waitFor(page, 'the game to start', () => window.derrixTest && window.derrixTest.state().frames > 0);
+}
+
+// ---- the virtual clock: the page's machine moves only as far as the test says
+
+async function runSteps(page, steps, shots) {
+  for (let i = 0; i < steps.length;) {
+    const t = steps[i].t;
+    const moment = [];
+    while (i < steps.length && steps[i].t === t) moment.push(steps[i++]);
+    await page.evaluate((at) => window.derrixTest.advanceTo(at), t);
+    await settle(page, t);
+    const inputs = moment.filter((step) => step.click || step.rclick || step.key);
+    for (const step of moment.filter((s) => s.shot)) {
+      shots[step.shot] = { picture: await canvasPicture(page), state: await state(page) };
+    }
+    if (inputs.length === 0) {
+      // derrix-sim's screenshot is an action of its own that ends the wait it
+      // falls in; so is the page's wake-up.
+      await page.evaluate(() => window.derrixTest.wake());
+      await settle(page, t);
+      continue;
+    }
+    // All input of one moment reaches the machine at once, as derrix-sim's
+    // actions of one time do.
+    await page.evaluate(() => window.derrixTest.hold(true));
+    for (const step of inputs) {
+      if (step.key) {
+        await page.keyboard.press(step.key);
+        continue;
+      }
+      const [x, y] = step.click || step.rclick;
+      const button = step.click ? 'left' : 'right';
+      await page.mouse.move(...(await pagePoint(page, x, y)));
+      await page.mouse.down({ button });
+      await page.mouse.up({ button });
+    }
+    await page.evaluate(() => window.derrixTest.hold(false));
+    await settle(page, t);
+  }
+}
+
+// Waits until the machine has used up its input and waits at virtual time t.
+async function settle(page, t) {
+  await waitFor(page, `virtual time ${t / S} s`, (at) => {
+    const s = window.derrixTest.state();
+    return s.queue === 0 && s.blocked && s.now === at;
+  }, t);
+}
+
+// ---- the tests
+
+const openingSteps = [
+  { t: 1.5 * S, shot: 'splash' },
+  { t: 12 * S, shot: 'banner' },
+  { t: 12 * S, click: [300, 200] },
+  { t: 13.5 * S, shot: 'countdown' },  // the countdown's digits change on the half second
+  { t: 15 * S, shot: 'round' },
+  { t: 15 * S, click: [241, 323] },
+  { t: 15.5 * S, click: [300, 150] },
+  { t: 16.5 * S, shot: 'placed' },
+  { t: 16.5 * S, key: 'h' },
+  { t: 17.5 * S, shot: 'table' },
+  { t: 17.5 * S, key: 'x' },
+  { t: 18.5 * S, shot: 'back' },
+];
+
+const customScores = ['ZED, 12345, 7,03-01-1991', 'AL, 9000, 5,02-28-1991', 'Q, 880, 3,01-02-1991']
+  .concat(Array(7).fill('---,0,0,----------')).map((l) => l + '\r\n').join('');
+const defaultScores = '---,0,0,----------\r\n'.repeat(10);
+
+const afterReloadSteps = [
+  { t: 12 * S, click: [300, 200] },
+  { t: 13 * S, key: 'h' },
+  { t: 14 * S, shot: 'custom' },
+  { t: 14 * S, rclick: [300, 200] },
+  { t: 15 * S, shot: 'closed' },
+];
+
+async function pageChecks(page) {
+  await check('page: title, 640x350 canvas shown at 4:3 with pixelated scaling', async () => {
+    const look = await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      const b = c.getBoundingClientRect();
+      return { title: document.title, w: c.width, h: c.height, bw: b.width, bh: b.height,
+        rendering: getComputedStyle(c).imageRendering, cursor: getComputedStyle(c).cursor };
+    });
+    assert(look.title === 'DERRIX', `title "${look.title}"`);
+    assert(look.w === 640 && look.h === 350, `canvas ${look.w}x${look.h}`);
+    assert(Math.abs(look.bw * 3 - look.bh * 4) <= 4, `shown at ${look.bw}x${look.bh}, not 4:3`);
+    assert(look.rendering === 'pixelated', `image-rendering ${look.rendering}`);
+    assert(look.cursor === 'none', `the page's own cursor shows over the game (${look.cursor})`);
+  });
+  await check('page: how to play names the mouse and the H, S, Q and space keys', async () => {
+    const text = (await page.textContent('#help')).replace(/\s+/g, ' ');
+    for (const words of ['How to play', 'right-hand slot', 'lay it on the board', 'H high scores',
+      'S sound on/off', 'Q quit', 'Space makes the oil race']) {
+      assert(text.includes(words), `"${words}" missing from: ${text}`);
+    }
+  });
+}
+
+async function virtualOpening(url, sim) {
+  const { close, page } = await launch('virtual');
+  const shots = {};
+  try {
+    await open(page, url, '?virtual=1&seed=7&time=12:00:00');
+    await pageChecks(page);
+    const ran = await check('virtual clock: the scripted opening runs (title, start, pick up, lay, H, close)',
+      () => runSteps(page, openingSteps, shots));
+    for (const step of openingSteps.filter((s) => s.shot)) {
+      await check(`virtual clock: ${step.shot} at ${step.t / S} s equals derrix-sim's picture`, async () => {
+        assert(ran && shots[step.shot], 'not reached');
+        const { picture, state: s } = shots[step.shot];
+        assertSame('virtual-' + step.shot, picture, sim[step.shot], { pointer: s.shown ? s : null });
+      });
+    }
+    await check('virtual clock: the pointer is drawn where the machine has it', async () => {
+      const { picture, state: s } = shots.placed || {};
+      assert(s && s.shown, 'no visible pointer at the placed shot');
+      const at = (x, y) => picture.pixels[y * 640 + x];
+      assert(at(s.x, s.y) === 0 && at(s.x + 1, s.y + 2) === 15 && at(s.x + 4, s.y + 6) === 15,
+        `no arrow at (${s.x}, ${s.y})`);
+    });
+    await check('pointer: canvas points reach the confined pointer as screen pixels', async () => {
+      // The round waits for a pick-up now: the pointer is held in the queue's last slot.
+      for (const [x, y, want] of [[230, 320, [230, 320]], [277, 337, [277, 337]], [5, 5, [228, 318]],
+        [639, 349, [277, 337]]]) {
+        const [px, py] = await pagePoint(page, x, y);
+        await page.mouse.move(px, py);
+        await waitFor(page, `the pointer at (${want})`, (w) => {
+          const s = window.derrixTest.state();
+          return s.queue === 0 && s.x === w[0] && s.y === w[1];
+        }, want, 5000);
+      }
+    });
+    await storageAndReload(page, url);
+  } finally {
+    await close();
+  }
+}
+
+async function readStored(page, name) {
+  return page.evaluate((key) => new Promise((resolve) => {
+    const request = indexedDB.open('/derrix');
+    request.onerror = () => resolve({ error: 'cannot open the database' });
+    request.onsuccess = () => {
+      const db = request.result;
+      try {
+        const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get(key);
+        get.onsuccess = () => {
+          db.close();
+          const v = get.result;
+          resolve({ text: v && v.contents ? new TextDecoder().decode(v.contents) : null });
+        };
+        get.onerror = () => resolve({ error: 'cannot read' });
+      } catch (e) {
+        db.close();
+        resolve({ error: String(e) });
+      }
+    };
+  }), '/derrix/' + name);
+}
+
+async function storageAndReload(page, url) {
+  await check('storage: the high score file made at the first H is in IndexedDB', async () => {
+    await waitFor(page, 'the folder to be stored', () => window.derrixTest.state().syncs >= 1, null, 10000);
+    const stored = await readStored(page, 'DERRIX.HSC');
+    assert(!stored.error, stored.error);
+    assert(stored.text === defaultScores, `stored ${JSON.stringify(stored.text)}`);
+    const temporary = await readStored(page, 'DERRIX.HSC.tmp');
+    assert(temporary.text === null, 'the temporary file was stored too');
+  });
+  await check('storage: a rewritten table is stored again', async () => {
+    const before = (await state(page)).syncs;
+    assert(await page.evaluate((t) => window.derrixTest.writeFile('DERRIX.HSC', t), customScores), 'cannot write');
+    await waitFor(page, 'another sync', (n) => window.derrixTest.state().syncs > n && !window.derrixTest.state().syncing,
+      before, 10000);
+    const stored = await readStored(page, 'DERRIX.HSC');
+    assert(stored.text === customScores, `stored ${JSON.stringify(stored.text)}`);
+  });
+  const sim = runSim('reload', afterReloadSteps, { seed: 7, time: '12:00:00', scores: customScores });
+  await page.reload({ waitUntil: 'load' });
+  await waitFor(page, 'the game to start again', () => window.derrixTest && window.derrixTest.state().frames > 0);
+  await check('storage: after a reload the game finds the stored table', async () => {
+    const text = await page.evaluate(() => window.derrixTest.readFile('DERRIX.HSC'));
+    assert(text === customScores, `read ${JSON.stringify(text)}`);
+  });
+  // The address kept its options: the same virtual clock, seed 7 and 12:00:00.
+  const shots = {};
+  const ran = await check('storage: H after the reload opens the table, a right click closes it',
+    () => runSteps(page, afterReloadSteps, shots));
+  await check('storage: the stored table on screen equals derrix-sim\'s with the same file', async () => {
+    assert(ran, 'not reached');
+    assertSame('reload-custom', shots.custom.picture, sim.custom, { pointer: shots.custom.state.shown ? shots.custom.state : null });
+  });
+  await check('storage: closing the table shows the board again', async () => {
+    assert(ran, 'not reached');
+    assertSame('reload-closed', shots.closed.picture, sim.closed,
+      { pointer: shots.closed.state.shown ? shots.closed.state : null });
+  });
+}
+
+async function waitForPicture(page, what, expected, options, timeout) {
+  const start = Date.now();
+  let last = null, picture = null;
+  while (Date.now() - start < timeout) {
+    picture = await canvasPicture(page);
+    const s = await state(page);
+    last = differences(picture, expected, { ...options, pointer: s.shown ? s : null });
+    if (last.count === 0) return Date.now() - start;
+    await page.waitForTimeout(150);
+  }
+  const kept = keepForLook('real-' + what, picture, expected);
+  throw new Error(`${what} did not appear in ${timeout / 1000} s: ${last.count} pixels differ, first ${last.first} (pictures: ${kept})`);
+}
+
+// A cell of the board that shows the empty cell, as all do on the banner picture.
+function emptyCells(picture, banner) {
+  const cells = [];
+  for (let row = 1; row <= 8; row++) {
+    for (let col = 1; col <= 11; col++) {
+      const region = [19 + 52 * (col - 1), 8 + 37 * (row - 1), 52, 37];
+      if (row === 4 && col >= 3 && col <= 8) continue;  // under the banner there
+      if (differences(picture, banner, { regions: [region] }).count === 0) cells.push({ col, row, region });
+    }
+  }
+  return cells;
+}
+
+async function realTimeOpening(url, sim) {
+  const { close, page } = await launch('real time');
+  try {
+    await open(page, url, '');
+    let ok = await check('real time: start-up and title end in the start banner, as derrix-sim shows it', async () => {
+      const took = await waitForPicture(page, 'banner', sim.banner, {}, 40000);
+      console.log(`     (banner after ${(took / 1000).toFixed(1)} s of waiting)`);
+    });
+    if (!ok) return;
+    await page.mouse.move(...(await pagePoint(page, 300, 200)));
+    await page.mouse.down();
+    await page.mouse.up();
+    ok = await check('real time: a click starts the round: side panel, labels and frames as derrix-sim shows them', async () => {
+      await waitFor(page, 'the pick-up pointer', () => {
+        const s = window.derrixTest.state();
+        return s.shown && s.x === 241 && s.y === 323;
+      }, null, 10000);
+      await waitForPicture(page, 'round', sim.round, { regions: Object.values(steadyRegions) }, 5000);
+    });
+    if (!ok) return;
+    let target = null;
+    ok = await check('real time: a piece picked up from the queue is laid on an empty cell', async () => {
+      const cells = emptyCells(await canvasPicture(page), sim.banner);
+      assert(cells.length > 20, `only ${cells.length} empty cells found`);
+      target = cells[Math.floor(cells.length / 2)];
+      await page.mouse.move(...(await pagePoint(page, 250, 325)));
+      await page.mouse.down();
+      await page.mouse.up();
+      await waitFor(page, 'the placing pointer', () => {
+        const s = window.derrixTest.state();
+        return s.shown && s.x === 240 && s.y === 282;
+      }, null, 5000);
+      const [x, y] = [target.region[0] + 26, target.region[1] + 18];
+      await page.mouse.move(...(await pagePoint(page, x, y)));
+      await page.mouse.down();
+      await page.mouse.up();
+      const start = Date.now();
+      for (;;) {
+        const d = differences(await canvasPicture(page), sim.banner, { regions: [target.region], pointer: await state(page) });
+        if (d.count > 200) break;
+        assert(Date.now() - start < 5000, `cell (${target.col}, ${target.row}) still empty`);
+        await page.waitForTimeout(100);
+      }
+      await waitFor(page, 'the next pick-up', () => {
+        const s = window.derrixTest.state();
+        return s.x === 241 && s.y === 323;
+      }, null, 5000);
+    });
+    await check('real time: H shows the high score table as derrix-sim does, with its tone', async () => {
+      await page.keyboard.press('h');
+      await waitForPicture(page, 'table', sim.table, {}, 5000);
+      const s = await state(page);
+      assert(s.audio === 'running', `sound is ${s.audio} after the first click`);
+      assert(s.sounds >= 1, 'no tone was scheduled');
+    });
+    await check('real time: a key closes the table', async () => {
+      await page.keyboard.press('x');
+      await waitForPicture(page, 'board again', sim.round, { regions: Object.values(steadyRegions) }, 5000);
+    });
+    await check('keys: page keys reach the machine as PC (character, scan code) pairs', async () => {
+      const presses = [['a', [97, 30]], ['Shift+KeyA', [65, 30]], ['Digit1', [49, 2]], ['Shift+Digit1', [33, 2]],
+        ['Enter', [13, 28]], ['Escape', [27, 1]], ['Backspace', [8, 14]], ['Tab', [9, 15]],
+        ['ArrowUp', [224, 72]], ['ArrowLeft', [224, 75]], ['F1', [0, 59]], ['Alt+KeyX', [0, 45]],
+        ['Control+KeyZ', [26, 44]]];
+      const before = (await state(page)).keys.length;
+      for (const [key] of presses) await page.keyboard.press(key);
+      await waitFor(page, 'the keys', (n) => window.derrixTest.state().keys.length >= Math.min(32, n), before + presses.length, 5000);
+      const got = (await state(page)).keys.slice(-presses.length);
+      presses.forEach(([key, want], i) => {
+        assert(got[i] && got[i][0] === want[0] && got[i][1] === want[1],
+          `${key} gave ${JSON.stringify(got[i])}, not ${JSON.stringify(want)}`);
+      });
+    });
+    await check('real time: Q and Y end the program on the cleared text screen with a note to reload', async () => {
+      await page.keyboard.press('q');
+      await page.waitForTimeout(700);
+      await page.keyboard.press('y');
+      await waitFor(page, 'the program to end', () => window.derrixTest.state().finished, null, 5000);
+      const s = await state(page);
+      assert(s.exitStatus === 0, `exit status ${s.exitStatus} ${s.message}`);
+      const picture = await canvasPicture(page);
+      const lit = picture.pixels.filter((c) => c !== 0).length;
+      assert(lit === 0, `${lit} pixels not black on the text screen`);
+      const note = await page.evaluate(() => {
+        const n = document.getElementById('note');
+        return n.hidden ? '' : n.textContent;
+      });
+      assert(/reload/i.test(note), `note "${note}"`);
+    });
+  } finally {
+    await close();
+  }
+}
+
+async function main() {
+  fs.mkdirSync(work, { recursive: true });
+  for (const f of fs.readdirSync(work)) {
+    if (f.startsWith('profile-') || f.endsWith('.png')) fs.rmSync(path.join(work, f), { recursive: true, force: true });
+  }
+  const files = ['index.html', 'index.js', 'index.wasm', 'index.data'];
+  let total = 0;
+  await check('build: the page\'s four files are there', () => {
+    for (const f of files) total += fs.statSync(path.join(pageDir, f)).size;
+  });
+  console.log(`     (download: ${total} bytes)`);
+
+  let sim = null;
+  const others = [];
+  await check('derrix-sim: the opening\'s pictures', () => {
+    sim = runSim('opening', openingSteps, { seed: 7, time: '12:00:00' });
+    for (const [seed, time] of [[8, '09:15:30'], [1234, '23:59:50'], [99, '00:00:07'], [5, '16:44:44']]) {
+      others.push(runSim('other-' + seed, openingSteps, { seed, time }));
+    }
+  });
+  await check('derrix-sim: the compared regions are the same whatever the seed and the clock', () => {
+    assert(sim && others.length, 'no pictures');
+    for (const other of others) {
+      assertSame('sim-steady', other.round, sim.round, { regions: Object.values(steadyRegions) });
+      assertSame('sim-table', other.table, sim.table);
+      assert(differences(other.round, sim.round).count > 0, 'two rounds look the same: the seed plays no part?');
+    }
+  });
+  if (!sim) return;
+
+  const server = await serve(pageDir);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    await virtualOpening(url, sim);
+    await realTimeOpening(url, sim);
+  } finally {
+    server.close();
+  }
+  await check('page: no script errors', () => {
+    assert(pageErrors.length === 0, pageErrors.join('; '));
+  });
+}
+
+const watchdog = setTimeout(() => {
+  report(false, 'browser test', 'took longer than 5 minutes');
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(1);
+}, 300000);
+
+try {
+  await main();
+} catch (e) {
+  report(false, 'browser test', e && e.stack ? e.stack : String(e));
+}
+clearTimeout(watchdog);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
