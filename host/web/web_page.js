@@ -101,6 +101,11 @@ var DerrixWeb = (function () {
     canvas.addEventListener('mousedown', onMouseDown);
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     window.addEventListener('keydown', onKeyDown);
+    // A table written just before the page goes away is stored at once.
+    window.addEventListener('pagehide', function () { api.watchScores(); });
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') api.watchScores();
+    });
   }
 
   function scoresKey() {

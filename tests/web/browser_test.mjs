@@ -226,6 +226,9 @@ async function launch(label) {
   const page = context.pages()[0] || (await context.newPage());
   page.setDefaultTimeout(30000);
   page.on('pageerror', (e) => pageErrors.push(`${label}: ${e.message}`));
+  page.on('response', (r) => {
+    if (r.status() >= 400) pageErrors.push(`${label}: ${r.url()} answered ${r.status()}`);
+  });
   const close = async () => {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -597,7 +600,7 @@ async function main() {
   } finally {
     server.close();
   }
-  await check('page: no script errors', () => {
+  await check('page: no script errors and no failed requests', () => {
     assert(pageErrors.length === 0, pageErrors.join('; '));
   });
 }
