@@ -13,12 +13,13 @@
 #   DERRIX_SCREEN  the virtual display (default 1280x1024x24)
 #   DERRIX_WINDOW  WxH: resize the window to this before the commands
 #   DERRIX_ROOT=1  picture the whole display instead of the window
-# The game runs in a fresh temporary folder holding only assets/DERRIX.OV1 and
-# DERRIX.OV2 (when they exist), without sound.
+#   DERRIX_ASSETS  the folder with DERRIX.OV1 and DERRIX.OV2 (default assets)
+# The game runs in a fresh temporary folder holding only the two pictures
+# (when they exist), without sound.
 set -euo pipefail
 
 if [[ $# -lt 1 || $1 == -h || $1 == --help ]]; then
-    sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 
@@ -38,8 +39,9 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+assets=${DERRIX_ASSETS:-$repo/assets}
 for f in DERRIX.OV1 DERRIX.OV2; do
-    [[ -f $repo/assets/$f ]] && cp "$repo/assets/$f" "$work/"
+    if [[ -f $assets/$f ]]; then cp "$assets/$f" "$work/"; fi
 done
 
 export DERRIX_BIN=$build/derrix DERRIX_OUT=$out DERRIX_WAIT=$wait_seconds DERRIX_WORK=$work
