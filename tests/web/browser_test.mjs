@@ -16,7 +16,7 @@ import { readIndexedPng, writeIndexedPng } from './png.mjs';
 
 const root = process.env.DERRIX_ROOT || path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const pageDir = path.resolve(process.env.DERRIX_PAGE || path.join(root, 'build-web'));
-const simPath = process.env.DERRIX_SIM || path.join(root, 'build-web-work/native/derrix-sim');
+const simPath = path.resolve(process.env.DERRIX_SIM || path.join(root, 'build-web-work/native/derrix-sim'));
 const work = path.join(process.env.DERRIX_WORK || path.join(root, 'build-web-work'), 'web-test');
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
