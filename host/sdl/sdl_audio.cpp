@@ -1,6 +1,7 @@
 // The SDL audio device of the desktop speaker and its callback. The callback
-// renders samples for host times a little in the past, so that a click
-// scheduled between two callbacks is never lost, only delayed.
+// renders samples for host times a little in the past (more than a buffer plus
+// the most the machine's clock trails real time), so that a click scheduled
+// between two callbacks is never lost, only delayed.
 #include "host/sdl/sdl_audio.h"
 
 #include <SDL.h>

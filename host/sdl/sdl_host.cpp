@@ -32,7 +32,7 @@ constexpr std::uint64_t frameMicros = 16667;  // the display's rate, about 60 Hz
 constexpr std::uint64_t quantumMicros = 4000;
 // After a long stretch without waiting the machine's clock jumps to this far
 // behind real time; a wake-up's own lateness stays well within it.
-constexpr std::uint64_t maxLagMicros = 20000;
+constexpr std::uint64_t maxLagMicros = 10000;
 
 // The key table goes by USB usage numbers, which SDL's scancodes are.
 static_assert(keys::usageA == SDL_SCANCODE_A && keys::usageZ == SDL_SCANCODE_Z);
