@@ -38,8 +38,34 @@ run_suite() {  # name, build folder, extra cmake options...
   ((bad == 0)) || status=1
 }
 
+run_checks() {  # name, command...: a script that ends with its own "N passed, M failed" line
+  local name=$1
+  shift
+  echo "== $name"
+  local log
+  log=$(mktemp)
+  "$@" 2>&1 | tee "$log"
+  local code=${PIPESTATUS[0]}
+  local line
+  line=$(grep -E '^([A-Za-z]+: )?[0-9]+ passed, [0-9]+ failed' "$log" | tail -1)
+  rm -f "$log"
+  if [[ -z $line ]]; then
+    echo "== $name gave no count"
+    status=1
+    failed=$((failed + 1))
+    return
+  fi
+  local good bad
+  good=$(sed -E 's/^([A-Za-z]+: )?([0-9]+) passed.*/\2/' <<<"$line")
+  bad=$(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$line")
+  passed=$((passed + good))
+  failed=$((failed + bad))
+  if ((bad != 0 || code != 0)); then status=1; fi
+}
+
 run_suite "plain" "$root/build-test"
 run_suite "sanitized" "$root/build-sanitize" -DDERRIX_SANITIZE=ON
+run_checks "browser" bash "$root/scripts/web.sh" test
 echo
 echo "$passed passed, $failed failed"
 exit $status
