@@ -1,6 +1,7 @@
 // derrix-sim: the whole game on the headless host, in the current directory,
 // driven by a script, with a virtual clock, a sound log and a phase trace.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "host/headless/autoplay.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
 #include "services/program_exit.h"
@@ -23,7 +25,9 @@ const char* usage =
     "  --max-seconds N     end after N seconds of virtual time\n"
     "  --sound-log FILE    one line per tone, note, rest and beep\n"
     "  --trace FILE        one line per phase change\n"
-    "Without --max-seconds the run ends when the script runs out.\n";
+    "  --autoplay          the automatic player plays, one line per game on standard output\n"
+    "  --games N           with --autoplay: games to play before answering N to \"play again\" (default 1)\n"
+    "Without --max-seconds the run ends when the script runs out (with --autoplay, when the games are over).\n";
 
 bool readFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -41,7 +45,8 @@ int main(int argc, char** argv) {
     HeadlessHost host;
     std::string script, soundLogPath, tracePath;
     std::uint64_t seed = 0;
-    bool seeded = false, limited = false;
+    bool seeded = false, limited = false, autoplay = false;
+    int games = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -91,6 +96,14 @@ int main(int argc, char** argv) {
             soundLogPath = value();
         } else if (arg == "--trace") {
             tracePath = value();
+        } else if (arg == "--autoplay") {
+            autoplay = true;
+        } else if (arg == "--games") {
+            games = std::atoi(value().c_str());
+            if (games < 1) {
+                std::cerr << "derrix-sim: --games takes a positive number\n";
+                return 2;
+            }
         } else {
             std::cerr << "derrix-sim: unknown option " << arg << "\n" << usage;
             return 2;
@@ -121,12 +134,31 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Without a limit the run ends with the script: after its last command and its last wait.
-    if (!limited) {
+    if (!limited && !autoplay) {
         if (scriptEnd > 0) {
             host.setLimit(scriptEnd);
         } else {
             host.endWhenActionsRunOut(true);
         }
+    }
+
+    AutoPlayer::Options playerOptions;
+    playerOptions.games = games;
+    playerOptions.seed = seeded ? seed + 1 : 1;
+    AutoPlayer player(host, playerOptions);
+    int gameNumber = 0;
+    if (autoplay) {
+        if (!player.ready()) {
+            std::cerr << "derrix-sim: the automatic player cannot read DERRIX.OV2\n";
+            return 2;
+        }
+        player.onGameEnd([&](const AutoplayGame& g) {
+            std::printf("game %d seed=%s level=%d score=%lld rounds=%d bonus=%d virtual=%.1f end=%s\n", ++gameNumber,
+                        seeded ? std::to_string(seed).c_str() : "none", g.level, g.score, g.roundsWon,
+                        g.bonusRounds, static_cast<double>(g.endMicros) / 1e6, g.ending.c_str());
+            std::fflush(stdout);
+        });
+        player.attach();
     }
 
     Machine machine(host);
@@ -145,6 +177,7 @@ int main(int argc, char** argv) {
     try {
         runGame(machine, state, tracer);
     } catch (const ProgramExit& e) {
+        if (autoplay) player.finish();
         if (trace.is_open()) {
             char line[64];
             std::snprintf(line, sizeof line, "%.3f %s", static_cast<double>(host.nowMicros()) / 1e6,

@@ -46,6 +46,7 @@ void HeadlessHost::checkLimit() {
 }
 
 void HeadlessHost::idleUntil(Machine& machine, std::uint64_t deadline) {
+    if (idleHook_) idleHook_(machine);
     bool delivered = false;
     runDueActions(machine, delivered);
     if (delivered) return;

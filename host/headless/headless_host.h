@@ -8,6 +8,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/host.h"
@@ -46,6 +47,9 @@ public:
     bool pendingActions() const { return !actions_.empty(); }
     // Ends the run once no actions are left (after the last one has run).
     void endWhenActionsRunOut(bool on) { endWhenIdle_ = on; }
+    // Called at the start of every idleUntil, before the due actions run: a
+    // player that looks at the screen and schedules its input with at().
+    void setIdleHook(std::function<void(Machine&)> hook) { idleHook_ = std::move(hook); }
 
     // Every sound scheduled so far, and an optional stream that gets one line per sound.
     const std::vector<SoundEvent>& sounds() const { return sounds_; }
@@ -60,6 +64,7 @@ private:
     Options options_;
     std::uint64_t now_ = 0;
     std::multimap<std::uint64_t, std::function<void(Machine&)>> actions_;
+    std::function<void(Machine&)> idleHook_;
     std::vector<SoundEvent> sounds_;
     std::ostream* soundLog_ = nullptr;
     int presents_ = 0;
