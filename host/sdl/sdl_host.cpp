@@ -2,9 +2,9 @@
 // SDL_WaitEventTimeout for whole milliseconds, at most once a 4 ms quantum:
 // the machine's clock trails real time by a few milliseconds and short waits
 // catch up without sleeping. A present happens when the machine's picture
-// really changed, at most once a display frame, and never
-// while the window is minimised. Window and textures live in sdl_screen, the
-// speaker in sdl_audio, the key codes in host/desktop/keymap.
+// really changed, at most once a display frame, and never while the window is
+// minimised. Window and textures live in sdl_screen, the speaker in sdl_audio,
+// the key codes in host/desktop/keymap.
 #define SDL_MAIN_HANDLED
 #include "host/sdl/sdl_host.h"
 
