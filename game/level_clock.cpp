@@ -16,7 +16,14 @@ namespace {
 
 // The value of a two-character field, read as the game reads numbers (0 without digits).
 int fieldValue(const std::string& text, std::size_t at, std::size_t length) {
-    return static_cast<int>(numberValue(text.substr(at, length)));
+    // Digits, the clock's own texts, are read at once; anything else as any number is read.
+    int value = 0;
+    bool digits = true;
+    for (std::size_t i = at; i < at + length && i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') digits = false;
+        value = 10 * value + (text[i] - '0');
+    }
+    return digits ? value : static_cast<int>(numberValue(text.substr(at, length)));
 }
 
 }  // namespace

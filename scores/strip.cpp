@@ -51,6 +51,21 @@ std::string numberText(double value) {
     char buffer[400];
     // Adding 0.0 turns a rounded -0 into 0, which is written " 0", not " -0".
     const double whole = std::round(value) + 0.0;
+    // Every number of a game fits here: written digit by digit, as the clock
+    // and the score lines are redrawn on every pass of the round loop.
+    if (std::fabs(whole) < 1e15) {
+        auto n = static_cast<long long>(whole);
+        char* end = buffer + sizeof buffer;
+        char* at = end;
+        const bool negative = n < 0;
+        if (negative) n = -n;
+        do {
+            *--at = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        *--at = negative ? '-' : ' ';
+        return std::string(at, end);
+    }
     if (whole < 0) {
         std::snprintf(buffer, sizeof buffer, "%.0f", whole);
     } else {

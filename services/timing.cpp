@@ -53,9 +53,13 @@ std::string clockText(Machine& m) {
     // Hundredths of 50 or more round up to the next second, carrying into minutes and hours.
     std::int64_t seconds = hundredths / 100 + (hundredths % 100 >= 50 ? 1 : 0);
     seconds %= 86400;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
-                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    const int fields[3] = {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                           static_cast<int>(seconds % 60)};
+    std::string text = "00:00:00";
+    for (int f = 0; f < 3; ++f) {
+        text[static_cast<std::size_t>(3 * f)] = static_cast<char>('0' + fields[f] / 10);
+        text[static_cast<std::size_t>(3 * f + 1)] = static_cast<char>('0' + fields[f] % 10);
+    }
     return text;
 }
 
