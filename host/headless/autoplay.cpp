@@ -36,6 +36,21 @@ int pieceExit(int code, int entry) {
 
 int cellIndex(int column, int row) { return (row - 1) * columns + column - 1; }
 
+// Obstacles that were not there when the round began: the one that moves.
+std::vector<int> movingObstacles(const BoardView& board, const std::vector<int>& fixedOnes) {
+    std::vector<int> cells;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= columns; ++c) {
+            const int i = cellIndex(c, r);
+            if (board.at(c, r).kind == CellKind::obstacle &&
+                std::find(fixedOnes.begin(), fixedOnes.end(), i) == fixedOnes.end()) {
+                cells.push_back(i);
+            }
+        }
+    }
+    return cells;
+}
+
 }  // namespace
 
 AutoPlayer::AutoPlayer(HeadlessHost& host, Options options)
@@ -316,6 +331,7 @@ void AutoPlayer::pickUp(Machine& m) {
         return;
     }
     inHand_ = code;
+    wandererBefore_ = movingObstacles(board, startObstacles_);
     const double lead = leadSeconds(chain, left);
     const std::uint64_t wait = !flowing ? pause(80, 200) : lead < 3 ? pause(30, 60) : pause(50, 120);
     schedule(wait, [this](Machine& mm) {
@@ -342,15 +358,13 @@ void AutoPlayer::place(Machine& m) {
     view.wellRound = wellRound_;
     view.wellColumn = wellColumn_;
     view.wellRow = wellRow_;
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= columns; ++c) {
-            const int i = cellIndex(c, r);
-            if (board.at(c, r).kind == CellKind::obstacle &&
-                std::find(startObstacles_.begin(), startObstacles_.end(), i) == startObstacles_.end()) {
-                view.wandererCells.push_back(i);
-            }
-        }
+    view.wandererCells = movingObstacles(board, startObstacles_);
+    if (!view.wandererCells.empty() && view.wandererCells == wandererBefore_) {
+        // The pick-up did not move it: it has found nowhere to go and stays for the rest of the round.
+        startObstacles_.insert(startObstacles_.end(), view.wandererCells.begin(), view.wandererCells.end());
+        view.wandererCells.clear();
     }
+    wandererBefore_.clear();
     const double lead = leadSeconds(chain, left);
     view.leadSeconds = lead;
     plan_ = planner_.update(view, plan_);

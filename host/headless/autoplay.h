@@ -101,7 +101,8 @@ private:
     bool bonusRound_ = false;
     bool wellRound_ = false;
     int wellColumn_ = 0, wellRow_ = 0;
-    std::vector<int> startObstacles_;
+    std::vector<int> startObstacles_;   // obstacles that stay where they are
+    std::vector<int> wandererBefore_;   // the moving obstacle's cell when the piece was picked up
     autoplay::Plan plan_;
     int inHand_ = -1;
     bool holding_ = false;

@@ -46,6 +46,7 @@ struct Grid {
     std::array<Use, cellCount> use{};
     std::array<int, cellCount> passes{};  // bit 0: a pass across, bit 1: a pass down, bit 2: a turn
     std::array<bool, cellCount> wanderer{};
+    bool replaceLaid = false;  // a laid piece that does not lead on may be cleared away for the way
     const RoundView* view = nullptr;
 
     const CellView& cell(int column, int row) const { return view->board->at(column, row); }
@@ -110,7 +111,7 @@ bool enterable(const Grid& g, int column, int row, int entry, int& forcedExit) {
         case Use::replaceable: return true;
         case Use::laid: {
             const int x = exitThrough(cell, entry);
-            if (x < 0) return false;
+            if (x < 0) return g.replaceLaid && cell.dryLaid();
             forcedExit = x;
             return true;
         }
@@ -145,6 +146,63 @@ int freeNeighbours(const Grid& g, int column, int row) {
         if (g.passes[i] == 0 && (g.use[i] == Use::free || g.use[i] == Use::laid)) ++n;
     }
     return n;
+}
+
+// The shortest way from the chain's open end into the well, by cell and entry side; empty when there is none.
+std::vector<Step> wellRoute(const RoundView& view, const Grid& g, int forcedExit) {
+    const Step head = view.chain->frontier;
+    struct Node {
+        int column, row, entry, parent, exit;
+    };
+    std::vector<Node> nodes;
+    std::array<bool, cellCount * 4> seen{};
+    std::deque<int> queue;
+    nodes.push_back({head.column, head.row, head.entry, -1, -1});
+    seen[static_cast<std::size_t>(index(head.column, head.row) * 4 + head.entry)] = true;
+    queue.push_back(0);
+    int goal = -1;
+    while (!queue.empty() && goal < 0) {
+        const int n = queue.front();
+        queue.pop_front();
+        const Node node = nodes[static_cast<std::size_t>(n)];
+        int forced = forcedExit;
+        if (n != 0) enterable(g, node.column, node.row, node.entry, forced);
+        for (int x = 0; x < 4 && goal < 0; ++x) {
+            if (x == node.entry || (forced >= 0 && x != forced)) continue;
+            if (intoWell(view, node.column, node.row, x)) {
+                nodes.push_back({node.column, node.row, node.entry, n, x});
+                goal = static_cast<int>(nodes.size()) - 1;
+                break;
+            }
+            const int nc = node.column + sideDx[x], nr = node.row + sideDy[x];
+            int nextForced = -1;
+            if ((nc == head.column && nr == head.row) || !enterable(g, nc, nr, opposite(x), nextForced)) continue;
+            if (g.passes[static_cast<std::size_t>(index(nc, nr))] != 0) continue;
+            auto& s = seen[static_cast<std::size_t>(index(nc, nr) * 4 + opposite(x))];
+            if (s) continue;
+            s = true;
+            nodes.push_back({nc, nr, opposite(x), n, x});
+            queue.push_back(static_cast<int>(nodes.size()) - 1);
+        }
+    }
+    std::vector<Step> steps;
+    if (goal < 0) return steps;
+    // The goal node carries the last step's exit; each step leaves by the exit recorded in the node after it.
+    int exit = nodes[static_cast<std::size_t>(goal)].exit;
+    for (int n = nodes[static_cast<std::size_t>(goal)].parent; n >= 0; n = nodes[static_cast<std::size_t>(n)].parent) {
+        const Node& node = nodes[static_cast<std::size_t>(n)];
+        steps.push_back(Step{node.column, node.row, node.entry, exit});
+        exit = node.exit;
+    }
+    std::reverse(steps.begin(), steps.end());
+    // A way that runs through a cell twice cannot be laid with one piece a cell.
+    std::array<bool, cellCount> used{};
+    for (const Step& st : steps) {
+        auto& u = used[static_cast<std::size_t>(index(st.column, st.row))];
+        if (u) return {};
+        u = true;
+    }
+    return steps;
 }
 
 }  // namespace
@@ -198,7 +256,10 @@ Chain followChain(const BoardView& board) {
             entry = opposite(exit);
             continue;
         }
-        if (cell.kind == CellKind::empty || cell.kind == CellKind::shutOff) {
+        if (seen != 0) {
+            // Back at a cell the way already runs through, from a side it does not open to.
+            chain.end = Chain::End::blocked;
+        } else if (cell.kind == CellKind::empty || cell.kind == CellKind::shutOff) {
             chain.end = Chain::End::open;
         } else if (laidKind(cell.kind) && cell.dryLaid() && cell.takesPiece()) {
             chain.end = Chain::End::open;
@@ -220,8 +281,17 @@ bool pieceFits(int code, const Plan& plan, std::size_t i) {
     for (const Step& o : plan.steps) visits += o.column == s.column && o.row == s.row;
     if (visits > 1) return code == 1;
     if (i + 1 == plan.steps.size() && plan.flexibleEnd && !plan.toWell) {
-        if (code == 8) return s.entry == left;
-        return code >= 1 && code <= 7 && (pieceOpenings[code] & sideBit(s.entry));
+        // The open end takes any piece that leads on somewhere, or anything when nothing does.
+        int exit = -1;
+        if (code == 8) {
+            exit = s.entry == left ? right : -1;
+        } else if (code >= 1 && code <= 7 && (pieceOpenings[code] & sideBit(s.entry))) {
+            exit = code == 1 ? opposite(s.entry) : 0;
+            for (int x = 0; x < 4 && code != 1; ++x) {
+                if (pieceOpenings[code] == (sideBit(s.entry) | sideBit(x)) && x != s.entry) exit = x;
+            }
+        }
+        return exit >= 0 && (plan.endExits == 0 || (plan.endExits & sideBit(exit)));
     }
     if (straight(s.entry, s.exit)) {
         if (code == 1) return true;
@@ -261,6 +331,18 @@ double Planner::evaluate(const RoundView& view, Plan& plan) const {
     }
     plan.toWell = !plan.steps.empty() && intoWell(view, plan.steps.back().column, plan.steps.back().row,
                                                   plan.steps.back().exit);
+    plan.endExits = 0;
+    if (!plan.steps.empty() && plan.flexibleEnd) {
+        Grid g = makeGrid(view);
+        for (const Step& s : plan.steps) mark(g, s);
+        const Step& last = plan.steps.back();
+        for (int x = 0; x < 4; ++x) {
+            int forced = -1;
+            if (x != last.entry && enterable(g, last.column + sideDx[x], last.row + sideDy[x], opposite(x), forced)) {
+                plan.endExits |= sideBit(x);
+            }
+        }
+    }
     if (view.wellRound) value += plan.toWell ? 300 : -100000;
     plan.value = value;
     return value;
@@ -338,61 +420,20 @@ Plan Planner::searchOpen(const RoundView& view, int forcedExit) {
 }
 
 Plan Planner::searchWell(const RoundView& view, int forcedExit) {
-    // Shortest way to the well by cell and entry side, then lengthened by detours.
+    Plan plan = searchWell(view, forcedExit, false);
+    // No way through what lies on the board: a way that clears some of it.
+    if (plan.steps.empty()) plan = searchWell(view, forcedExit, true);
+    return plan;
+}
+
+Plan Planner::searchWell(const RoundView& view, int forcedExit, bool clearing) {
+    // Shortest way to the well, then lengthened by detours.
     Grid g = makeGrid(view);
-    const Step head = view.chain->frontier;
-    struct Node {
-        int column, row, entry, parent, exit;
-    };
-    std::vector<Node> nodes;
-    std::array<int, cellCount * 4> seen{};
-    seen.fill(0);
-    std::deque<int> queue;
-    nodes.push_back({head.column, head.row, head.entry, -1, -1});
-    seen[static_cast<std::size_t>(index(head.column, head.row) * 4 + head.entry)] = 1;
-    queue.push_back(0);
-    int goal = -1;
-    while (!queue.empty() && goal < 0) {
-        const int n = queue.front();
-        queue.pop_front();
-        const Node node = nodes[static_cast<std::size_t>(n)];
-        int forced = -1;
-        if (n == 0) {
-            forced = forcedExit;
-        } else {
-            enterable(g, node.column, node.row, node.entry, forced);
-        }
-        for (int x = 0; x < 4 && goal < 0; ++x) {
-            if (x == node.entry || (forced >= 0 && x != forced)) continue;
-            if (intoWell(view, node.column, node.row, x)) {
-                nodes.push_back({node.column, node.row, node.entry, n, x});
-                goal = static_cast<int>(nodes.size()) - 1;
-                break;
-            }
-            const int nc = node.column + sideDx[x], nr = node.row + sideDy[x];
-            int nextForced = -1;
-            if (!enterable(g, nc, nr, opposite(x), nextForced)) continue;
-            if (g.passes[static_cast<std::size_t>(index(nc, nr))] != 0) continue;
-            auto& s = seen[static_cast<std::size_t>(index(nc, nr) * 4 + opposite(x))];
-            if (s) continue;
-            s = 1;
-            nodes.push_back({nc, nr, opposite(x), n, x});
-            queue.push_back(static_cast<int>(nodes.size()) - 1);
-        }
-    }
+    g.replaceLaid = clearing;
     Plan plan;
     plan.flexibleEnd = false;
-    if (goal < 0) return plan;
-    // The goal node carries the last step's exit; each parent's step leaves by the exit recorded in its child.
-    std::vector<Step> reversed;
-    int exit = nodes[static_cast<std::size_t>(goal)].exit;
-    for (int n = nodes[static_cast<std::size_t>(goal)].parent; n >= 0; n = nodes[static_cast<std::size_t>(n)].parent) {
-        const Node& node = nodes[static_cast<std::size_t>(n)];
-        reversed.push_back(Step{node.column, node.row, node.entry, exit});
-        exit = node.exit;
-    }
-    plan.steps.assign(reversed.rbegin(), reversed.rend());
-    // A cell visited twice by the shortest way cannot happen; guard anyway.
+    plan.steps = wellRoute(view, g, forcedExit);
+    if (plan.steps.empty()) return plan;
     Plan best = plan;
     evaluate(view, best);
     for (int attempt = 0; attempt < 6; ++attempt) {
@@ -476,7 +517,7 @@ Plan Planner::revalidate(const RoundView& view, const Plan& old) const {
         } else if (g.use[at] == Use::free) {
             ok = true;
         } else if (g.use[at] == Use::laid) {
-            ok = cellServes(cell, s) || (i == from && cell.dryLaid());
+            ok = cellServes(cell, s) || cell.dryLaid();
         }
         if (!ok) break;
         plan.steps.push_back(s);
@@ -520,12 +561,22 @@ Placement choosePlacement(const RoundView& view, const Plan& plan, int code) {
     for (std::size_t i = 0; i < plan.steps.size(); ++i) {
         if (!cellServes(b.at(plan.steps[i].column, plan.steps[i].row), plan.steps[i])) ++gaps;
     }
-    // Into the plan: the earliest step the piece fits.
-    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+    // Into the plan: the earliest step the piece fits. In a well round, while the oil is
+    // still far, the last steps come first: laid, they open towards each other and the
+    // moving obstacle cannot settle in the narrow way into the well.
+    std::vector<std::size_t> order;
+    const std::size_t n = plan.steps.size();
+    const std::size_t approach = plan.toWell && view.leadSeconds > 6 ? std::min<std::size_t>(n, 4) : 0;
+    for (std::size_t k = 0; k < approach; ++k) order.push_back(n - 1 - k);
+    for (std::size_t i = 0; i + approach < n; ++i) order.push_back(i);
+    for (std::size_t i : order) {
         const Step& s = plan.steps[i];
         const CellView& cell = b.at(s.column, s.row);
         if (!cell.takesPiece() || cellServes(cell, s) || cell.kind == CellKind::unknown) continue;
         if (!pieceFits(code, plan, i)) continue;
+        bool onChain = false;
+        for (const Step& c : view.chain->steps) onChain = onChain || (c.column == s.column && c.row == s.row);
+        if (onChain) continue;
         if (cell.dryLaid() && hurried && i > 0) continue;
         p.column = s.column;
         p.row = s.row;
@@ -542,8 +593,10 @@ Placement choosePlacement(const RoundView& view, const Plan& plan, int code) {
         planned[static_cast<std::size_t>(index(plan.steps[i].column, plan.steps[i].row))] = static_cast<int>(i);
     }
     const Step& f = view.chain->frontier;
-    // Clearing a piece away holds the player up: cheap once every gap is filled, dear while gaps wait.
-    const double clearingCost = hurried ? 1000 : gaps > 1 ? 200 : 10;
+    // Clearing a piece away holds the player up for seconds: cheap once every gap is
+    // filled or the oil is far off, dear while gaps wait for the pieces to come.
+    const double needed = 1.5 * gaps;
+    const double clearingCost = hurried ? 1000 : gaps <= 1 ? 10 : view.leadSeconds > needed + 12 ? 60 : 400;
     double bestCost = 1e18;
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= columns; ++c) {
@@ -560,9 +613,16 @@ Placement choosePlacement(const RoundView& view, const Plan& plan, int code) {
                 continue;
             }
             if (at > 0) {
-                // A step of the plan gives way: in a well round never, elsewhere the far end first.
-                if (view.wellRound || cellServes(cell, plan.steps[static_cast<std::size_t>(at)])) continue;
-                cost += 150 + 3000.0 / (1 + at);
+                // A step of the plan gives way, the far end first; in a well round only where
+                // another way into the well remains.
+                if (cellServes(cell, plan.steps[static_cast<std::size_t>(at)])) continue;
+                cost += (view.wellRound ? 250 : 150) + 3000.0 / (1 + at);
+                if (cost >= bestCost) continue;
+                if (view.wellRound) {
+                    Grid g = makeGrid(view);
+                    g.use[static_cast<std::size_t>(index(c, r))] = Use::blocked;
+                    if (wellRoute(view, g, -1).empty()) continue;
+                }
             }
             // Away from the open end, in cells with few free neighbours.
             const int distance = std::abs(c - f.column) + std::abs(r - f.row);

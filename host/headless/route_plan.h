@@ -41,6 +41,7 @@ struct Plan {
     std::vector<Step> steps;  // steps[0] is the chain's frontier
     bool toWell = false;      // the last step leads up into the well
     bool flexibleEnd = true;  // the last step may take any piece that opens to its entry
+    int endExits = 0;         // the open end's exits that lead on to a cell the way may take (0: none does)
     double value = 0;
 };
 
@@ -73,6 +74,7 @@ private:
     double nextUnit();
     Plan searchOpen(const RoundView& view, int forcedExit);
     Plan searchWell(const RoundView& view, int forcedExit);
+    Plan searchWell(const RoundView& view, int forcedExit, bool clearing);
     void lengthen(const RoundView& view, Plan& plan);
     Plan revalidate(const RoundView& view, const Plan& old) const;
 
