@@ -255,7 +255,7 @@ void AutoPlayer::finish() {
     if (gameEnd_) gameEnd_(game);
 }
 
-double AutoPlayer::leadSeconds(const Chain& chain, int countdownLeft) const {
+double AutoPlayer::pixelsAhead(const Chain& chain) {
     double px = 0;
     const int n = static_cast<int>(chain.steps.size());
     if (chain.oilStep < 0) px = 20;
@@ -263,8 +263,12 @@ double AutoPlayer::leadSeconds(const Chain& chain, int countdownLeft) const {
         const double length = stepLength(chain.steps[static_cast<std::size_t>(i)]);
         px += i == chain.oilStep ? length / 2 : length;
     }
+    return px;
+}
+
+double AutoPlayer::leadSeconds(const Chain& chain, int countdownLeft) const {
     const double speed = oilSpeed_ > 0 ? oilSpeed_ : (level_ >= 10 ? 36.0 : 18.0);
-    return std::max(countdownLeft, 0) + px / speed;
+    return std::max(countdownLeft, 0) + pixelsAhead(chain) / speed;
 }
 
 void AutoPlayer::updateOilSpeed(const Chain& chain, bool flowing) {
@@ -313,6 +317,8 @@ void AutoPlayer::pickUp(Machine& m) {
         }
         finished = !wanderer;
     }
+    // Told to stop here: the oil runs dry and the game ends.
+    if (options_.lastLevel > 0 && level_ > options_.lastLevel && !bonusRound_) finished = true;
     if (log_ && finished) {
         *log_ << host_.nowMicros() / 1000 << " ms: finished, end " << static_cast<int>(chain.end) << " at "
               << chain.frontier.column << ',' << chain.frontier.row << " chain";
@@ -367,6 +373,15 @@ void AutoPlayer::place(Machine& m) {
     wandererBefore_.clear();
     const double lead = leadSeconds(chain, left);
     view.leadSeconds = lead;
+    if (wellRound_ && target_ >= 0) {
+        // The way into the well needs to bring what is still missing from the target, with room for charges.
+        long long shown = 0;
+        numberIn(readText(m, 0, 23, 66, 10, 14, digits), shown);
+        int dry = 0;
+        for (const CellView& cell : board.cells) dry += cell.dryLaid() ? 1 : 0;
+        view.wantedPoints = std::max(0.0, static_cast<double>(target_ - shown) - pixelsAhead(chain)) +
+                            65.0 * (dry + 8) + 250;
+    }
     plan_ = planner_.update(view, plan_);
     // The oil is close to the open end and the piece does not fit the plan there: lead the way on with it.
     if (flowing && lead < 2.5 && chain.end == Chain::End::open && !plan_.steps.empty() &&

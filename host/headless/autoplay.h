@@ -33,6 +33,7 @@ public:
         std::string initials = "BOT";
         std::uint64_t seed = 1;                // the player's own pacing and planning
         std::string sheetPath = "DERRIX.OV2";  // the sprite sheet the player knows the tiles from
+        int lastLevel = 0;                     // from the level after this one on, lay nothing (0: play on)
     };
     // How the play went, for the curious.
     struct Counts {
@@ -80,6 +81,8 @@ private:
     std::uint64_t pause(int fromMillis, int toMillis);
     int countdown(const Machine& m) const;
     long long shownNumber(const Machine& m, int row, int column, int fg) const;
+    // Channel the oil has still to fill before it reaches the open end, in pixels.
+    static double pixelsAhead(const autoplay::Chain& chain);
     double leadSeconds(const autoplay::Chain& chain, int countdownLeft) const;
 
     HeadlessHost& host_;

@@ -273,6 +273,16 @@ Chain followChain(const BoardView& board) {
     return chain;
 }
 
+double planPoints(const Plan& plan) {
+    double points = plan.toWell ? 100 : 0;
+    std::array<int, cellCount> visits{};
+    for (const Step& s : plan.steps) {
+        points += stepLength(s);
+        if (++visits[static_cast<std::size_t>(index(s.column, s.row))] > 1) points += 100;
+    }
+    return points;
+}
+
 bool cellServes(const CellView& cell, const Step& step) { return exitThrough(cell, step.entry) == step.exit; }
 
 bool pieceFits(int code, const Plan& plan, std::size_t i) {
@@ -459,7 +469,9 @@ void Planner::lengthen(const RoundView& view, Plan& plan) {
     };
     int room = freeLeft(g);
     bool grew = true;
-    while (grew && plan.steps.size() < static_cast<std::size_t>(cellCount) && room >= view.reserve + 2) {
+    // A way into the well grows only as far as the round needs: every cell it leaves free takes spare pieces.
+    auto enough = [&] { return view.wellRound && view.wantedPoints > 0 && planPoints(plan) >= view.wantedPoints; };
+    while (grew && plan.steps.size() < static_cast<std::size_t>(cellCount) && room >= view.reserve + 2 && !enough()) {
         grew = false;
         const std::size_t n = plan.steps.size();
         if (n < 2) break;
@@ -596,7 +608,7 @@ Placement choosePlacement(const RoundView& view, const Plan& plan, int code) {
     // Clearing a piece away holds the player up for seconds: cheap once every gap is
     // filled or the oil is far off, dear while gaps wait for the pieces to come.
     const double needed = 1.5 * gaps;
-    const double clearingCost = hurried ? 1000 : gaps <= 1 ? 10 : view.leadSeconds > needed + 12 ? 60 : 400;
+    const double clearingCost = hurried ? 1000 : gaps <= 1 ? 10 : view.leadSeconds > needed + 15 ? 60 : 500;
     double bestCost = 1e18;
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= columns; ++c) {

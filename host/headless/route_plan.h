@@ -54,7 +54,11 @@ struct RoundView {
     std::vector<int> wandererCells;             // cells (index) the moving obstacle may leave again
     int reserve = 6;                            // free cells the plan leaves for spare pieces
     double leadSeconds = 1e9;                   // time until the oil reaches the open end
+    double wantedPoints = 0;                    // points a way into the well should bring (0: as many as fit)
 };
+
+// The points the oil earns along a plan: its channels, its crossings and the well.
+double planPoints(const Plan& plan);
 
 // Whether the piece code fits the planned step (the last step of an open plan takes any piece opening to its entry).
 bool pieceFits(int code, const Plan& plan, std::size_t index);
