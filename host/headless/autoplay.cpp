@@ -191,6 +191,7 @@ void AutoPlayer::newRound(Machine& m, int countdownLeft) {
     lastCountdown_ = countdownLeft;
     level_ = static_cast<int>(shownNumber(m, 24, 66, 4));
     target_ = shownNumber(m, 24, 42, 15);
+    roundStartScore_ = std::max(0LL, shownNumber(m, 23, 66, 14));
     bonusRound_ = target_ < 0;
     if (bonusRound_) ++bonusRounds_;
     const BoardView board = sight_.readBoard(m);
@@ -247,6 +248,7 @@ void AutoPlayer::finish() {
     game.level = level_;
     game.roundsWon = roundsStarted_ - 1;
     game.bonusRounds = bonusRounds_;
+    game.score = roundStartScore_;
     game.ending = "stopped";
     game.endMicros = host_.nowMicros();
     games_.push_back(game);

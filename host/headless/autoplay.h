@@ -19,7 +19,7 @@ namespace derrix {
 // One game as the player saw it.
 struct AutoplayGame {
     int level = 0;            // the level shown in its last round
-    long long score = 0;      // the score shown when it ended
+    long long score = 0;      // the score shown when it ended (stopped: when its last round began)
     int roundsWon = 0;        // rounds that did not end the game, bonus rounds included
     int bonusRounds = 0;
     std::string ending;       // "missed target", "missed well" or "stopped"
@@ -101,6 +101,7 @@ private:
     int lastCountdown_ = -1;
     int level_ = 0;
     long long target_ = -1;
+    long long roundStartScore_ = 0;  // the score shown when the round began
     bool bonusRound_ = false;
     bool wellRound_ = false;
     int wellColumn_ = 0, wellRow_ = 0;
@@ -110,7 +111,6 @@ private:
     int inHand_ = -1;
     bool holding_ = false;
     int refusedHere_ = 0;
-    int lastTargetColumn_ = 0, lastTargetRow_ = 0;
     bool spacePressed_ = false;
     int roundsStarted_ = 0;
     int bonusRounds_ = 0;
