@@ -502,7 +502,7 @@ TEST(Soak, AKilledRunLeavesTheOldOrTheNewTable) {
 
     // Killed at random moments, most of them close to the rewrite: the old table or the new one, never a torn one.
     std::mt19937 random(12345);
-    std::uniform_real_distribution<double> nearRewrite(std::max(0.0, changedAt - 0.02), changedAt + 0.005);
+    std::uniform_real_distribution<double> nearRewrite(std::max(0.0, changedAt - 0.015), changedAt + 0.015);
     std::uniform_real_distribution<double> anywhere(0.0, whole);
     int sawOld = 0, sawNew = 0;
     for (int k = 0; k < 30; ++k) {
@@ -518,7 +518,7 @@ TEST(Soak, AKilledRunLeavesTheOldOrTheNewTable) {
         sawOld += table == oldTable;
         sawNew += table == newTable;
     }
-    EXPECT_GT(sawOld + sawNew, 0);
+    EXPECT_GE(sawOld, 1) << "no run was killed before its rewrite (" << sawNew << " after it)";
 
     // Whatever a killed run left beside the table, the next run goes through and writes the new table.
     test::writeFile("DERRIX.HSC", oldTable);
