@@ -4,9 +4,10 @@
 # in a folder of its own, and sums them up: games, median and mean level
 # reached, best score, how the games ended, and crashes.
 #   scripts/soak.sh [GAMES]
-# Environment: DERRIX_SIM (the derrix-sim to run; built in build-soak when not
-# given), SOAK_FIRST_SEED (default 1), SOAK_MAX_SECONDS (virtual seconds a game
-# may last, default 200000), SOAK_KEEP (a folder to keep the per-game lines in).
+# Environment: DERRIX_SIM (the derrix-sim to run; else built in SOAK_BUILD,
+# default build-soak), SOAK_FIRST_SEED (default 1), SOAK_MAX_SECONDS (virtual
+# seconds a game may last, default 200000), SOAK_KEEP (a folder to keep the
+# per-game lines in).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 games=${1:-1000}
@@ -19,10 +20,13 @@ fi
 
 sim=${DERRIX_SIM:-}
 if [[ -z $sim ]]; then
-  sim="$root/build-soak/derrix-sim"
-  cmake -S "$root" -B "$root/build-soak" -DCMAKE_BUILD_TYPE=Release -DDERRIX_DESKTOP=OFF -DDERRIX_TESTS=OFF >/dev/null &&
-    cmake --build "$root/build-soak" -j"$(nproc)" --target derrix-sim >/dev/null || {
-    echo "soak: cannot build derrix-sim" >&2
+  build="$root/${SOAK_BUILD:-build-soak}"
+  sim="$build/derrix-sim"
+  mkdir -p "$build"
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDERRIX_DESKTOP=OFF -DDERRIX_TESTS=OFF >"$build/soak-build.log" 2>&1 &&
+    cmake --build "$build" -j"$(nproc)" --target derrix-sim >>"$build/soak-build.log" 2>&1 || {
+    tail -20 "$build/soak-build.log" >&2
+    echo "soak: cannot build derrix-sim (see $build/soak-build.log)" >&2
     exit 1
   }
 fi

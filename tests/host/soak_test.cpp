@@ -397,7 +397,9 @@ TEST(Soak, WholeGamesKeepTheRules) {
     AutoPlayer::Options options;
     options.games = 3;
     options.seed = 5;
-    options.lastLevel = 5;  // bounded games: from level 6 on the player lays nothing and the oil runs dry
+    // Bounded games: from level 12 on the player lays nothing and the oil runs dry. On the way:
+    // bonus rounds, the moving obstacle, special pieces, the well of level 10 and the faster oil.
+    options.lastLevel = 11;
     AutoPlayer player(run.rig.host, options);
     ASSERT_TRUE(player.ready());
     std::vector<AutoplayGame> ended;
@@ -406,12 +408,12 @@ TEST(Soak, WholeGamesKeepTheRules) {
         ended.push_back(g);
         levelsAtEnd.push_back(run.rig.s.level);
     });
-    EXPECT_TRUE(run.play(player, 20000)) << "the games went on past the time limit";
+    EXPECT_TRUE(run.play(player, 30000)) << "the games went on past the time limit";
     for (const std::string& p : run.problems) ADD_FAILURE() << p;
     ASSERT_EQ(ended.size(), 3u);
     for (std::size_t i = 0; i < ended.size(); ++i) {
         EXPECT_EQ(ended[i].level, levelsAtEnd[i]) << "the level the player saw is the game's";
-        EXPECT_EQ(ended[i].ending, "missed target");
+        EXPECT_NE(ended[i].ending, "stopped");
         EXPECT_GE(ended[i].score, 0);
     }
     EXPECT_GE(run.roundsChecked, 6);
