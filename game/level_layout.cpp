@@ -105,63 +105,58 @@ void placeObstacles(Machine& m, GameState& s) {
     clearBelowWell(m, s);
 }
 
-void placeLinksA(Machine& m, GameState& s) {
-    static constexpr LinkKind kinds[8] = {{{0, 0}, {0, 0}},   {{2, 10}, {2, 7}}, {{1, 10}, {1, 7}},
-                                          {{1, 10}, {2, 7}},  {{2, 10}, {1, 8}}, {{2, 11}, {1, 7}},
-                                          {{1, 10}, {2, 8}},  {{2, 11}, {2, 8}}};
-    const int count = s.bonusRound == 1 ? 8 : draw(s, 1, 3);
-    const TileCatalogue& t = s.tiles;
+// Lays `count` link pieces of kinds firstKind..7, each on a cell its kind may
+// stand on and a link may take; `pick` gives a kind's picture (some kinds draw
+// once more, without a reseed, between two pictures).
+template <typename Pick>
+void placeLinks(Machine& m, GameState& s, int count, int firstKind, const LinkKind* kinds, Pick pick) {
     for (int k = 0; k < count; ++k) {
         int kind = 0, column = 0, row = 0;
         do {
             reseedRandom(m, s);
-            kind = draw(s, 1, 7);
+            kind = draw(s, firstKind, 7);
             column = draw(s, kinds[kind].columns.from, kinds[kind].columns.to);
             reseedRandom(m, s);
             row = draw(s, kinds[kind].rows.from, kinds[kind].rows.to);
         } while (linkRefused(m, s, column, row));
-        const ImageBlock* image = nullptr;
-        switch (kind) {
-            case 1: image = &t.linkA1; break;
-            case 2: image = &t.linkA2; break;
-            case 3: image = &t.linkA3; break;
-            case 4: image = draw(s, 1, 3) == 1 ? &t.linkA4 : &t.linkA8; break;
-            case 5: image = &t.linkA5; break;
-            case 6: image = &t.linkA6; break;
-            default: image = &t.linkA7; break;
-        }
-        drawCell(m, s, column, row, *image);
+        drawCell(m, s, column, row, *pick(kind));
     }
     clearBelowWell(m, s);
+}
+
+void placeLinksA(Machine& m, GameState& s) {
+    static constexpr LinkKind kinds[8] = {{{0, 0}, {0, 0}},   {{2, 10}, {2, 7}}, {{1, 10}, {1, 7}},
+                                          {{1, 10}, {2, 7}},  {{2, 10}, {1, 8}}, {{2, 11}, {1, 7}},
+                                          {{1, 10}, {2, 8}},  {{2, 11}, {2, 8}}};
+    const TileCatalogue& t = s.tiles;
+    placeLinks(m, s, s.bonusRound == 1 ? 8 : draw(s, 1, 3), 1, kinds, [&](int kind) -> const ImageBlock* {
+        switch (kind) {
+            case 1: return &t.linkA1;
+            case 2: return &t.linkA2;
+            case 3: return &t.linkA3;
+            case 4: return draw(s, 1, 3) == 1 ? &t.linkA4 : &t.linkA8;
+            case 5: return &t.linkA5;
+            case 6: return &t.linkA6;
+            default: return &t.linkA7;
+        }
+    });
 }
 
 void placeLinksB(Machine& m, GameState& s) {
     static constexpr LinkKind kinds[8] = {{{0, 0}, {0, 0}},  {{0, 0}, {0, 0}},  {{1, 10}, {1, 7}},
                                           {{1, 11}, {2, 7}}, {{2, 10}, {1, 8}}, {{2, 11}, {1, 7}},
                                           {{1, 10}, {2, 7}}, {{2, 11}, {2, 7}}};
-    const int count = s.bonusRound == 1 ? 2 : draw(s, 1, 3);
     const TileCatalogue& t = s.tiles;
-    for (int k = 0; k < count; ++k) {
-        int kind = 0, column = 0, row = 0;
-        do {
-            reseedRandom(m, s);
-            kind = draw(s, 2, 7);
-            column = draw(s, kinds[kind].columns.from, kinds[kind].columns.to);
-            reseedRandom(m, s);
-            row = draw(s, kinds[kind].rows.from, kinds[kind].rows.to);
-        } while (linkRefused(m, s, column, row));
-        const ImageBlock* image = nullptr;
+    placeLinks(m, s, s.bonusRound == 1 ? 2 : draw(s, 1, 3), 2, kinds, [&](int kind) -> const ImageBlock* {
         switch (kind) {
-            case 2: image = &t.linkB2; break;
-            case 3: image = &t.linkB3; break;
-            case 4: image = draw(s, 1, 2) == 1 ? &t.linkB4 : &t.linkA8; break;
-            case 5: image = draw(s, 1, 3) == 1 ? &t.linkB5 : &t.linkA9; break;
-            case 6: image = draw(s, 1, 2) == 1 ? &t.linkB6 : &t.linkA10; break;
-            default: image = &t.linkB7; break;
+            case 2: return &t.linkB2;
+            case 3: return &t.linkB3;
+            case 4: return draw(s, 1, 2) == 1 ? &t.linkB4 : &t.linkA8;
+            case 5: return draw(s, 1, 3) == 1 ? &t.linkB5 : &t.linkA9;
+            case 6: return draw(s, 1, 2) == 1 ? &t.linkB6 : &t.linkA10;
+            default: return &t.linkB7;
         }
-        drawCell(m, s, column, row, *image);
-    }
-    clearBelowWell(m, s);
+    });
 }
 
 void layoutLevel(Machine& m, GameState& s) {
