@@ -40,7 +40,7 @@ bool crossingCell(const CellView& cell) {
 }
 
 // How the planner may use each cell.
-enum class Use { blocked, free, laid, replaceable, chainCrossing };
+enum class Use { blocked, free, laid, chainCrossing };
 
 struct Grid {
     std::array<Use, cellCount> use{};
@@ -79,7 +79,6 @@ Grid makeGrid(const RoundView& view) {
         const bool canCrossAgain = crossingCell(b.at(s.column, s.row)) && g.passes[i] == 0;
         g.use[i] = canCrossAgain ? Use::chainCrossing : Use::blocked;
         g.passes[i] |= straight(s.entry, s.exit) ? (horizontal(s.entry) ? 1 : 2) : 4;
-        if (!canCrossAgain) g.use[i] = Use::blocked;
     }
     return g;
 }
@@ -107,8 +106,7 @@ bool enterable(const Grid& g, int column, int row, int entry, int& forcedExit) {
         return false;
     }
     switch (g.use[i]) {
-        case Use::free:
-        case Use::replaceable: return true;
+        case Use::free: return true;
         case Use::laid: {
             const int x = exitThrough(cell, entry);
             if (x < 0) return g.replaceLaid && cell.dryLaid();
