@@ -4,13 +4,18 @@
 // catch up without sleeping. A present happens when the machine's picture
 // really changed, at most once a display frame, and never while the window is
 // minimised. Window and textures live in sdl_screen, the speaker in sdl_audio,
-// the key codes in host/desktop/keymap.
+// the key codes in host/desktop/keymap. With DERRIX_TRACE_PRESENT=1 every
+// present is logged on stderr with its wall-clock time and the game's time of
+// day, for the benchmarks and the window check.
 #define SDL_MAIN_HANDLED
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -116,6 +121,19 @@ void SdlHost::present(const Machine& m) {
     if (!screen_->visible()) return;
     renderFrame(m, *frame_, true);
     screen_->show(*frame_);
+    static const bool tracing = [] {
+        const char* v = std::getenv("DERRIX_TRACE_PRESENT");
+        return v != nullptr && std::strcmp(v, "1") == 0;
+    }();
+    if (tracing) {
+        static int count = 0;
+        const auto wall = std::chrono::system_clock::now().time_since_epoch();
+        const long long micros = std::chrono::duration_cast<std::chrono::microseconds>(wall).count();
+        const long long day = timeOfDayMicros();
+        const auto lit = std::count_if(frame_->begin(), frame_->end(), [](std::uint8_t c) { return c != 0; });
+        std::fprintf(stderr, "derrix: present %d at %lld.%06lld, time of day %lld.%06lld, %ld pixels not black\n",
+                     ++count, micros / 1000000, micros % 1000000, day / 1000000, day % 1000000, static_cast<long>(lit));
+    }
     watch_.record(m);
     lastLookMicros_ = realMicros();
     lookedOnce_ = true;
