@@ -130,7 +130,8 @@ void awardCrosses(Machine& m, GameState& s) {
     const char* shown = row->shown;
     s.score += bonus;
     s.crossCount = 0;
-    drawTextCell(m, " " + stripped(numberText(bonus)) + " BONUS POINTS FOR " + shown + " CROSSES ", 6, 23, 15, 1);
+    const std::string amount = stripped(numberText(bonus));
+    drawTextCell(m, " " + amount + " BONUS POINTS FOR " + shown + " CROSSES ", 6, 23, 15, 1);
     if (s.soundOff == 0) playMusic(m, "L16O0CDEFGAB");
     delaySeconds(m, 3);
     flushKeyboard(m);
