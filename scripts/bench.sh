@@ -26,6 +26,7 @@
 # (llvmpipe), whose code and threads weigh on every figure of derrix;
 # SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 leaves OpenGL out.
 set -euo pipefail
+export LC_ALL=C  # a decimal point in EPOCHREALTIME and in awk
 
 runs=${1:-3}
 if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
@@ -171,10 +172,12 @@ desktop_run() {
     key_wall=$EPOCHREALTIME
     xdotool key --window "$win" q
     sleep 1
-    n=$(awk -v w="$key_wall" '/^derrix: present / { sub(",", "", $5); if ($5 + 0 > w + 0) n++ } END { print n + 0 }' \
-        "$game/derrix.err")
-    ((n > 0)) || die "the quit question did not show"
     read -r dialog wd < <(share "$measure")
+    # The question showed at once, and the countdown stood still behind it.
+    n=$(awk -v w="$key_wall" '/^derrix: present / { sub(",", "", $5); t = $5 + 0
+            if (t > w && t <= w + 1) shown++; if (t > w + 1) later++ }
+        END { print (shown > 0 && later <= 1) ? "yes" : "no" }' "$game/derrix.err")
+    [[ $n == yes ]] || die "the quit question did not show, or the countdown went on behind it"
     xdotool key --window "$win" n
 
     # The oil leaves the source: presents come close together instead of once a second.

@@ -35,6 +35,7 @@
 #   DERRIX_CHECK_SEED the generator's seed (default 7)
 #   DERRIX_CHECK_KEEP=1 keep the scratch folder (both programs' pictures, scripts and logs)
 set -uo pipefail
+export LC_ALL=C  # a decimal point in EPOCHREALTIME and in awk
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
