@@ -34,10 +34,10 @@ constexpr std::uint64_t frameMicros = 16667;  // the display's rate, about 60 Hz
 // The process wakes at most once a quantum. A game that polls every
 // millisecond makes the polls in between at once, its clock catching up with
 // real time: a thousand wake-ups a second would cost more than the game itself.
-constexpr std::uint64_t quantumMicros = 4000;
+constexpr std::uint64_t quantumMicros = 10000;
 // After a long stretch without waiting the machine's clock jumps to this far
 // behind real time; a wake-up's own lateness stays well within it.
-constexpr std::uint64_t maxLagMicros = 10000;
+constexpr std::uint64_t maxLagMicros = 25000;
 
 // The key table goes by USB usage numbers, which SDL's scancodes are.
 static_assert(keys::usageA == SDL_SCANCODE_A && keys::usageZ == SDL_SCANCODE_Z);
