@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -60,6 +61,15 @@ std::tm localNow(std::time_t t) {
     return local;
 }
 
+// Whether the system shows a graphics device that OpenGL can draw with.
+bool graphicsCardPresent() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
 }  // namespace
 
 SdlHost::SdlHost() : start_(std::chrono::steady_clock::now()), frame_(std::make_unique<Frame>()) {
@@ -67,6 +77,13 @@ SdlHost::SdlHost() : start_(std::chrono::steady_clock::now()), frame_(std::make_
     SDL_SetHint(SDL_HINT_APP_NAME, "DERRIX");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Without a graphics card OpenGL is itself drawn in software, at many times
+    // the memory and processor time of SDL's own software renderer: take that
+    // one then. A renderer the player names in SDL_RENDER_DRIVER still wins.
+    if (!graphicsCardPresent()) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
     }
