@@ -81,7 +81,6 @@ Phase endRound(Machine& m, GameState& s) {
         s.bonusRound = 1;
         s.nextBonusScore += 10000;
     }
-    s.wellPresent = 0;
     s.wanderActive = 0;
     s.wanderColumn = 0;
     s.wanderRow = 0;
