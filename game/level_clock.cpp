@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "scores/strip.h"
+#include "services/strings.h"
 #include "services/speaker.h"
 #include "services/text_writer.h"
 #include "services/timing.h"

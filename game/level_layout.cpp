@@ -3,7 +3,7 @@
 // onto the board and found again later by their colours.
 #include "game/level_layout.h"
 
-#include "scores/strip.h"
+#include "services/strings.h"
 #include "services/text_writer.h"
 #include "services/timing.h"
 #include "services/video.h"

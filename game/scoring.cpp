@@ -3,7 +3,7 @@
 // each announced and counted up on the score line.
 #include "game/scoring.h"
 
-#include "scores/strip.h"
+#include "services/strings.h"
 #include "services/input.h"
 #include "services/speaker.h"
 #include "services/text_writer.h"

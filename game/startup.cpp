@@ -7,7 +7,7 @@
 
 #include "game/round_end.h"
 #include "game/title.h"
-#include "scores/settings.h"
+#include "game/settings.h"
 #include "services/files.h"
 #include "services/input.h"
 #include "services/pictures.h"

@@ -30,4 +30,7 @@ void setMousePosition(Machine& m, int x, int y);
 // Confines the pointer to x1..x2, y1..y2, moving it to the nearest edge if outside.
 void limitMouse(Machine& m, int x1, int y1, int x2, int y2);
 
+// The PC keyboard's scan code of the key that types a character (US layout), 0 if none.
+int scanCodeFor(char c);
+
 }  // namespace derrix

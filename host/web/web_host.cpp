@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/desktop/keymap.h"
+#include "host/common/keymap.h"
 #include "host/web/page_input.h"
 #include "services/machine.h"
 #include "services/program_exit.h"

@@ -3,7 +3,7 @@
 
 #include "game/round_end.h"
 #include "game_fixture.h"
-#include "scores/settings.h"
+#include "game/settings.h"
 
 namespace derrix {
 namespace {

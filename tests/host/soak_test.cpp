@@ -20,9 +20,9 @@
 
 #include "game/game.h"
 #include "game/tiles.h"
-#include "host/headless/autoplay.h"
-#include "host/headless/board_sight.h"
-#include "host/headless/route_plan.h"
+#include "player/autoplay.h"
+#include "player/board_sight.h"
+#include "player/route_plan.h"
 #include "services/pictures.h"
 #include "services/program_exit.h"
 #include "services/text_writer.h"
