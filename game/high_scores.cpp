@@ -49,17 +49,13 @@ HighScoreTable readHighScoreFile(Machine& m) {
 }
 
 HighScoreTable drawScoreTable(Machine& m) {
-    int style = 2;
-    int growDelay = 0;
-    int shadow = 0;
-    std::string title;
-    EWINDC(m, 4, 13, 17, 65, style, 15, 3, growDelay, shadow, 0, 0, 0, title);
+    drawTextWindow(m, {4, 13, 17, 65}, FrameStyle::doubled, 15, 3);
     drawTextCell(m, "DERRIX HIGH SCORES", 4, 30, 4, 3);
     drawTextCell(m, "NAME   SCORE    LEVEL    DATE", 5, 25, 1, 3);
 
     HighScoreTable table = readHighScoreFile(m);
     for (int e = 1; e <= 10; ++e) {
-        const std::string line = stripped(numberText(e)) + ":  " + table.name[e] + "   " + table.score[e];
+        const std::string line = trimmed(numberText(e)) + ":  " + table.name[e] + "   " + table.score[e];
         // Row 10 starts a column further left so that the colons line up.
         drawTextCell(m, line, e + 6, e == 10 ? 20 : 21, 15, 3);
         drawTextCell(m, table.level[e], e + 6, 42, 15, 3);
@@ -80,37 +76,37 @@ void showHighScores(Machine& m, GameState& s) {
     if (fileExists(highScoreFile) == 0 && entry.type() == std::filesystem::file_type::not_found) {
         createHighScoreFile(m);
     }
-    if (s.soundOff == 0) tone(m, 200, 0.1);
+    if (!s.soundOff) tone(m, 200, 0.1);
 
     // Keys and clicks made before the table opened must not close it.
     flushKeyboard(m);
-    pollInput(m, 1, s.keyAscii, s.keyScan, s.leftPresses, s.rightPresses);
+    s.input = pollInput(m, true);
 
-    setDrawOffset(m, static_cast<std::uint16_t>(s.PageOffset[1]));
+    setDrawOffset(m, static_cast<std::uint16_t>(s.pageOffset[1]));
     delayTicks(m, 3);
     HighScoreTable table = drawScoreTable(m);
-    setDisplayOffset(m, static_cast<std::uint16_t>(s.PageOffset[1]));
+    setDisplayOffset(m, static_cast<std::uint16_t>(s.pageOffset[1]));
     mouseShow(m);
 
-    if (s.fromGameOver == 1) enterHighScore(m, s, table);
+    if (s.fromGameOver) enterHighScore(m, s, table);
 
     drawTextCell(m, " PRESS ANY KEY or CLICK MOUSE ", 23, 24, 15, 1);
     flushKeyboard(m);
     do {
-        pollInput(m, 1, s.keyAscii, s.keyScan, s.leftPresses, s.rightPresses);
-    } while (s.keyAscii == 0 && s.keyScan == 0 && s.leftPresses == 0 && s.rightPresses == 0);
+        s.input = pollInput(m, true);
+    } while (!s.input.any());
     // The left button's presses are drained, so that a click that closed the
     // table does not reach the round loop as a click on the board.
     do {
-        pollInput(m, 1, s.keyAscii, s.keyScan, s.leftPresses, s.rightPresses);
-    } while (s.leftPresses != 0);
+        s.input = pollInput(m, true);
+    } while (s.input.leftPresses != 0);
     drawTextCell(m, std::string(30, ' '), 23, 24, 0, 0);
 
-    setDisplayOffset(m, static_cast<std::uint16_t>(s.PageOffset[0]));
-    setDrawOffset(m, static_cast<std::uint16_t>(s.PageOffset[0]));
+    setDisplayOffset(m, static_cast<std::uint16_t>(s.pageOffset[0]));
+    setDrawOffset(m, static_cast<std::uint16_t>(s.pageOffset[0]));
     // The round loop's countdown must not lose the time the table was on view;
     // the game over has no countdown running.
-    if (s.fromGameOver != 1) setClock(m, saved);
+    if (!s.fromGameOver) setClock(m, saved);
 }
 
 }  // namespace derrix

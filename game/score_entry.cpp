@@ -54,10 +54,10 @@ void enterHighScore(Machine& m, GameState& s, HighScoreTable& table) {
     value[11] = s.score;
     if (s.score < 1 || s.score < value[10]) return;
 
-    if (s.soundOff == 0) playMusic(m, "MBL20O0CDEFGO0ABO1L3C");
+    if (!s.soundOff) playMusic(m, "MBL20O0CDEFGO0ABO1L3C");
     for (int flash = 0; flash < 4; ++flash) {
         drawTextCell(m, "YOU'RE IN THE TOP 10!", 23, 20, 14, 0);
-        if (s.soundOff == 0) tone(m, 200, 0.5);
+        if (!s.soundOff) tone(m, 200, 0.5);
         delayTicks(m, 6);
         drawTextCell(m, std::string(21, ' '), 23, 20, 0, 0);
         delayTicks(m, 5);
@@ -79,8 +79,9 @@ std::string inputInitials(Machine& m) {
     drawTextCell(m, " INPUT INITIALS: ->       ", 23, 20, 15, 1);
     std::string initials;
     for (;;) {
-        int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
-        waitInput(m, 0, keyAscii, keyScan, leftPresses, rightPresses);
+        const Poll key = waitInput(m, false);
+        const int keyAscii = key.keyAscii;
+        const int keyScan = key.keyScan;
         std::string ch(1, static_cast<char>(keyAscii));
         upperCase(ch);
         // Only the main Enter key ends the entry early; the keypad's Enter
@@ -95,7 +96,7 @@ std::string inputInitials(Machine& m) {
         drawTextCell(m, initials, 23, 41, 14, 1);
         if (initials.size() >= 3) break;
     }
-    STRIP(initials);
+    trimText(initials);
     if (initials.empty()) initials = "???";
     drawTextCell(m, std::string(29, ' '), 23, 20, 0, 0);
     removeChars(initials, ",");

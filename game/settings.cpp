@@ -52,15 +52,15 @@ void readSpeedFile(Machine& m, GameState& s) {
 
 void toggleSound(Machine& m, GameState& s) {
     const std::string saved = clockText(m);
-    if (s.soundOff == 0) {
-        s.soundOff = 1;
+    if (!s.soundOff) {
+        s.soundOff = true;
         drawTextCell(m, "OFF", 16, 77, 14, 0);
         delaySeconds(m, 1);
         drawTextCell(m, "   ", 16, 77, 0, 0);
     } else {
         // The confirmation tone comes after the switch, so it is heard.
-        if (s.soundOff == 1) {
-            s.soundOff = 0;
+        if (s.soundOff) {
+            s.soundOff = false;
             tone(m, 300, 0.2);
         }
         drawTextCell(m, "ON", 16, 77, 14, 0);

@@ -60,41 +60,30 @@ void moveMouse(Machine& m, int x, int y) {
 
 void flushKeyboard(Machine& m) { m.keyboard.buffer.clear(); }
 
-void pollInput(Machine& m, int withMouse, int& keyAscii, int& keyScan, int& leftPresses,
-               int& rightPresses) {
+Poll pollInput(Machine& m, bool withMouse) {
     m.host.idleUntil(m, m.host.nowMicros() + pollCostMicros);
+    Poll p;
     if (!m.keyboard.buffer.empty()) {
         const KeyPress k = takeExtendedKey(m);
-        keyAscii = k.ascii;
-        keyScan = k.scan;
-    } else {
-        keyAscii = 0;
-        keyScan = 0;
+        p.keyAscii = k.ascii;
+        p.keyScan = k.scan;
     }
-    if (withMouse) {
-        readButtons(m, leftPresses, rightPresses);
-    } else {
-        leftPresses = 0;
-        rightPresses = 0;
-    }
+    if (withMouse) readButtons(m, p.leftPresses, p.rightPresses);
+    return p;
 }
 
-void waitInput(Machine& m, int withMouse, int& keyAscii, int& keyScan, int& leftPresses,
-               int& rightPresses) {
+Poll waitInput(Machine& m, bool withMouse) {
     for (;;) {
+        Poll p;
         if (!m.keyboard.buffer.empty()) {
             const KeyPress k = takeExtendedKey(m);
-            keyAscii = k.ascii;
-            keyScan = k.scan;
-            leftPresses = 0;
-            rightPresses = 0;
-            return;
+            p.keyAscii = k.ascii;
+            p.keyScan = k.scan;
+            return p;
         }
         if (withMouse && (m.mouse.leftPresses || m.mouse.rightPresses)) {
-            keyAscii = 0;
-            keyScan = 0;
-            readButtons(m, leftPresses, rightPresses);
-            return;
+            readButtons(m, p.leftPresses, p.rightPresses);
+            return p;
         }
         m.host.idleUntil(m, m.host.nowMicros() + pollCostMicros);
     }

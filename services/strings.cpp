@@ -1,4 +1,4 @@
-// STRIP and the other in-place string routines, and the game's number texts.
+// trimText and the other in-place string routines, and the game's number texts.
 #include "services/strings.h"
 
 #include <charconv>
@@ -26,10 +26,10 @@ int trimBlanks(std::string& text, int mode) {
     return static_cast<int>(text.size());
 }
 
-void STRIP(std::string& text) { text.resize(static_cast<std::size_t>(trimBlanks(text, 3))); }
+void trimText(std::string& text) { text.resize(static_cast<std::size_t>(trimBlanks(text, 3))); }
 
-std::string stripped(std::string text) {
-    STRIP(text);
+std::string trimmed(std::string text) {
+    trimText(text);
     return text;
 }
 

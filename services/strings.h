@@ -1,4 +1,4 @@
-// The string routines under the dialogs and texts: STRIP and trimBlanks, upper-
+// The string routines under the dialogs and texts: trimText and trimBlanks, upper-
 // casing, removing characters, and numbers as the game writes them.
 #pragma once
 
@@ -10,9 +10,9 @@ namespace derrix {
 // trailing ones, bit 1 the leading ones. Returns the length that remains.
 int trimBlanks(std::string& text, int mode);
 // Trims blanks and control characters at both ends, in place.
-void STRIP(std::string& text);
+void trimText(std::string& text);
 // The trimmed copy of text.
-std::string stripped(std::string text);
+std::string trimmed(std::string text);
 // Raises a..z to A..Z in place; nothing else changes.
 void upperCase(std::string& text);
 // Removes every character of set from text, in place, and returns it.

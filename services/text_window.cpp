@@ -1,7 +1,8 @@
-// EWINDC: a framed window of graphics text cells, built as whole lines.
+// A framed window of graphics text cells, built as whole lines.
 #include "services/text_window.h"
 
 #include <array>
+#include <string>
 
 #include "services/text_writer.h"
 
@@ -10,11 +11,11 @@ namespace derrix {
 namespace {
 
 // The six frame characters of a style, in code page 437.
-struct FrameStyle {
+struct FrameChars {
     unsigned char topLeft, horizontal, topRight, vertical, bottomLeft, bottomRight;
 };
 
-constexpr std::array<FrameStyle, 5> frameStyles{{
+constexpr std::array<FrameChars, 5> frameChars{{
     {32, 32, 32, 32, 32, 32},
     {218, 196, 191, 179, 192, 217},
     {201, 205, 187, 186, 200, 188},
@@ -34,23 +35,19 @@ std::string frameLine(unsigned char first, unsigned char middle, unsigned char l
 
 }  // namespace
 
-void EWINDC(Machine& m, int top, int left, int bottom, int right, int& style, int fg, int bg,
-            int& growDelay, int& shadow, int /*shadowA*/, int /*shadowB*/, int /*titleColour*/,
-            std::string& title) {
-    if (style < 0 || style > 4) style = 0;
-    const FrameStyle& f = frameStyles[static_cast<std::size_t>(style)];
-    const int n = right - left + 1;
+FrameStyle frameStyleFor(int number) {
+    return number >= 0 && number <= 4 ? static_cast<FrameStyle>(number) : FrameStyle::blank;
+}
 
-    drawTextCell(m, frameLine(f.topLeft, f.horizontal, f.topRight, n), top - 1, left - 1, fg, bg);
+void drawTextWindow(Machine& m, TextRect r, FrameStyle style, int fg, int bg) {
+    const FrameChars& f = frameChars[static_cast<std::size_t>(style)];
+    const int n = r.right - r.left + 1;
+
+    drawTextCell(m, frameLine(f.topLeft, f.horizontal, f.topRight, n), r.top - 1, r.left - 1, fg, bg);
     const std::string middle = frameLine(f.vertical, ' ', f.vertical, n);
-    for (int row = top; row <= bottom; ++row) drawTextCell(m, middle, row, left - 1, fg, bg);
-    drawTextCell(m, frameLine(f.bottomLeft, f.horizontal, f.bottomRight, n), bottom + 1, left - 1,
+    for (int row = r.top; row <= r.bottom; ++row) drawTextCell(m, middle, row, r.left - 1, fg, bg);
+    drawTextCell(m, frameLine(f.bottomLeft, f.horizontal, f.bottomRight, n), r.bottom + 1, r.left - 1,
                  fg, bg);
-
-    // The window's one-off settings are used up, as the callers expect.
-    title.clear();
-    shadow = 0;
-    growDelay = 0;
 }
 
 }  // namespace derrix

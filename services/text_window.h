@@ -1,20 +1,25 @@
-// EWINDC: a framed, filled window laid out in the cells of the graphics text grid.
+// A framed, filled window laid out in the cells of the graphics text grid.
 #pragma once
-
-#include <string>
 
 #include "services/machine.h"
 
 namespace derrix {
 
-// Draws the frame around interior rows top..bottom, columns left..right in the
-// given style (0 blank, 1 single, 2 double, 3 and 4 mixed) and fills the
-// interior with blanks, all fg on bg, on the current drawing page. A style
-// outside 0..4 becomes 0, also in the caller's variable; title, shadow and
-// growDelay are cleared in the caller's variables on return. The game passes no
-// growth, no shadow and no title, and only those are drawn.
-void EWINDC(Machine& m, int top, int left, int bottom, int right, int& style, int fg, int bg,
-            int& growDelay, int& shadow, int shadowA, int shadowB, int titleColour,
-            std::string& title);
+// Interior rows top..bottom and columns left..right of the 80 by 25 text grid (1-based).
+struct TextRect {
+    int top = 1;
+    int left = 1;
+    int bottom = 1;
+    int right = 1;
+};
+
+// The frame's line styles.
+enum class FrameStyle { blank = 0, single = 1, doubled = 2, doubleSides = 3, doubleTop = 4 };
+
+// Draws the frame around the interior in the given style and fills the
+// interior with blanks, all fg on bg, on the current drawing page.
+void drawTextWindow(Machine& m, TextRect interior, FrameStyle style, int fg, int bg);
+// The style a number names; a number outside 0..4 is the blank frame.
+FrameStyle frameStyleFor(int number);
 
 }  // namespace derrix

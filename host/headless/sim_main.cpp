@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
             char line[256];
             std::snprintf(line, sizeof line, "%.3f %s level=%d score=%.0f scoreToReach=%.0f bonusRound=%d speed=%d",
                           static_cast<double>(host.nowMicros()) / 1e6, phase, s.level, s.score, s.scoreToReach,
-                          s.bonusRound, s.speed);
+                          s.bonusRound ? 1 : 0, s.speed);
             trace << line << '\n';
         };
     }

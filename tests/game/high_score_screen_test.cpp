@@ -144,8 +144,8 @@ TEST_F(HighScoreScreenTest, FromTheRoundLoopTheTimeOnViewIsTakenOutOfTheClock) {
 }
 
 TEST_F(HighScoreScreenTest, FromTheGameOverTheClockIsLeftAloneAndSoundOffIsSilent) {
-    rig.s.fromGameOver = 1;
-    rig.s.soundOff = 1;
+    rig.s.fromGameOver = true;
+    rig.s.soundOff = true;
     rig.s.score = 0;
     rig.host.at(seconds(40), [](Machine& m) { pressKey(m, 'a', 30); });
     showHighScores(rig.m, rig.s);
@@ -154,7 +154,7 @@ TEST_F(HighScoreScreenTest, FromTheGameOverTheClockIsLeftAloneAndSoundOffIsSilen
 }
 
 TEST_F(HighScoreScreenTest, TheGameOverEntersAQualifyingScore) {
-    rig.s.fromGameOver = 1;
+    rig.s.fromGameOver = true;
     rig.s.score = 500;
     rig.s.level = 3;
     rig.host.at(seconds(10), [](Machine& m) {
@@ -173,7 +173,7 @@ TEST_F(HighScoreScreenTest, TheGameOverEntersAQualifyingScore) {
 }
 
 TEST_F(HighScoreScreenTest, AClickDuringTheFanfareClosesTheTableOnceThePromptIsUp) {
-    rig.s.fromGameOver = 1;
+    rig.s.fromGameOver = true;
     rig.s.score = 500;
     rig.host.at(seconds(1), [](Machine& m) { pressButton(m, 0); });
     rig.host.at(seconds(10), [](Machine& m) { pressKey(m, 13, 28); });

@@ -84,7 +84,7 @@ TEST_F(QuitTest, NoRestoresTheBoardAndTheClockWithAToneEachWay) {
 }
 
 TEST_F(QuitTest, WithSoundOffTheDialogIsSilent) {
-    rig.s.soundOff = 1;
+    rig.s.soundOff = true;
     pressKey(rig.m, 'N', 49);
     EXPECT_EQ(runDialog(), -1);
     EXPECT_TRUE(rig.host.sounds().empty());

@@ -177,7 +177,7 @@ TEST_F(ScoreEntryTest, WithSoundOnTheFanfarePlaysAndTheMessageFlashesFourTimes) 
 
 TEST_F(ScoreEntryTest, WithSoundOffOnlyTheRejectionClickSounds) {
     writeTable({});
-    rig.s.soundOff = 1;
+    rig.s.soundOff = true;
     HighScoreTable table = readHighScoreFile(rig.m);
     rig.s.score = 500;
     press({{',', 51}, {'q', 16}, {enterAscii, enterScan}});

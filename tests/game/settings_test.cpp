@@ -95,7 +95,7 @@ TEST_F(SettingsTest, SwitchingSoundOffShowsOffForASecondSilently) {
     std::string shown;
     rig.host.at(seconds(0.5), [&](Machine& m) { shown = test::textAt(m, 0, 16, 77, 3, 14); });
     toggleSound(rig.m, rig.s);
-    EXPECT_EQ(rig.s.soundOff, 1);
+    EXPECT_TRUE(rig.s.soundOff);
     EXPECT_EQ(shown, "OFF");
     EXPECT_TRUE(rig.host.sounds().empty());
     EXPECT_GE(rig.host.nowMicros(), seconds(0.9));
@@ -106,12 +106,12 @@ TEST_F(SettingsTest, SwitchingSoundOffShowsOffForASecondSilently) {
 }
 
 TEST_F(SettingsTest, SwitchingSoundOnShowsOnAndSoundsTheConfirmation) {
-    rig.s.soundOff = 1;
+    rig.s.soundOff = true;
     drawTextCell(rig.m, "X", 16, 79, 15, 0);
     std::string shown;
     rig.host.at(seconds(0.5), [&](Machine& m) { shown = test::textAt(m, 0, 16, 77, 2, 14); });
     toggleSound(rig.m, rig.s);
-    EXPECT_EQ(rig.s.soundOff, 0);
+    EXPECT_FALSE(rig.s.soundOff);
     EXPECT_EQ(shown, "ON");
     ASSERT_EQ(rig.host.sounds().size(), 1u);
     EXPECT_EQ(rig.host.sounds().front().frequency, 300);

@@ -350,7 +350,7 @@ struct SoakRun {
         if (p == "startRound") roundStartScore = s.score;
         if (p == "roundLoop") {
             ++roundsChecked;
-            if (s.bonusRound == 0) {
+            if (!s.bonusRound) {
                 if (s.level != lastLevel + 1) {
                     problems.push_back("level " + std::to_string(s.level) + " after " + std::to_string(lastLevel));
                 }

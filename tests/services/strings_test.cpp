@@ -1,4 +1,4 @@
-// The string routines: STRIP and trimBlanks, upperCase, removeChars, and the
+// The string routines: trimText and trimBlanks, upperCase, removeChars, and the
 // number texts written to and read from the high score file.
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@ TEST(Strip, TrimsBlanksAndControlCharactersAtBothEnds) {
     };
     for (const Case& c : cases) {
         std::string text = c.in;
-        STRIP(text);
+        trimText(text);
         EXPECT_EQ(text, c.out) << "from \"" << c.in << '"';
-        EXPECT_EQ(stripped(c.in), c.out);
+        EXPECT_EQ(trimmed(c.in), c.out);
     }
 }
 

@@ -1,4 +1,4 @@
-// EWINDC: the frame characters land in the right text cells in the right
+// The text window: the frame characters land in the right text cells in the right
 // colours, and the window's arguments are written back as the callers expect.
 #include <gtest/gtest.h>
 
@@ -34,26 +34,22 @@ bool cellUntouched(const Machine& m, int row, int column, int colour) {
     return true;
 }
 
-class EwindcTest : public ::testing::Test {
+class TextWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         enterGraphics(rig.m);
         selectFont14(rig.m);
         fillBox(rig.m, 0, 0, 639, 349, 5);
     }
-    // Draws a window with the game's arguments but the given style and rectangle.
-    void window(int top, int left, int bottom, int right, int& style) {
-        EWINDC(rig.m, top, left, bottom, right, style, 15, 3, growDelay, shadow, 0, 0, 0, title);
+    // Draws a window with the game's colours but the given style and rectangle.
+    void window(int top, int left, int bottom, int right, int style) {
+        drawTextWindow(rig.m, {top, left, bottom, right}, frameStyleFor(style), 15, 3);
     }
     test::TestRig rig;
-    int growDelay = 0;
-    int shadow = 0;
-    std::string title;
 };
 
-TEST_F(EwindcTest, ScoreWindowHasItsDoubleFrameAroundBlankInterior) {
-    int style = 2;
-    window(4, 13, 17, 65, style);
+TEST_F(TextWindowTest, ScoreWindowHasItsDoubleFrameAroundBlankInterior) {
+    window(4, 13, 17, 65, 2);
     const Machine& m = rig.m;
     EXPECT_TRUE(cellShows(m, 3, 12, 201, 15, 3));
     EXPECT_TRUE(cellShows(m, 3, 66, 187, 15, 3));
@@ -79,10 +75,9 @@ TEST_F(EwindcTest, ScoreWindowHasItsDoubleFrameAroundBlankInterior) {
         EXPECT_TRUE(cellUntouched(m, 2, column, 5)) << column;
         EXPECT_TRUE(cellUntouched(m, 19, column, 5)) << column;
     }
-    EXPECT_EQ(style, 2);
 }
 
-TEST_F(EwindcTest, EachStyleDrawsItsOwnCornersAndLines) {
+TEST_F(TextWindowTest, EachStyleDrawsItsOwnCornersAndLines) {
     struct Case {
         int style;
         unsigned char topLeft, horizontal, topRight, vertical, bottomLeft, bottomRight;
@@ -93,8 +88,7 @@ TEST_F(EwindcTest, EachStyleDrawsItsOwnCornersAndLines) {
         {4, 213, 205, 184, 179, 212, 190},
     };
     for (const Case& c : cases) {
-        int style = c.style;
-        window(10, 30, 11, 32, style);
+        window(10, 30, 11, 32, c.style);
         const Machine& m = rig.m;
         EXPECT_TRUE(cellShows(m, 9, 29, c.topLeft, 15, 3)) << c.style;
         EXPECT_TRUE(cellShows(m, 9, 31, c.horizontal, 15, 3)) << c.style;
@@ -104,16 +98,13 @@ TEST_F(EwindcTest, EachStyleDrawsItsOwnCornersAndLines) {
         EXPECT_TRUE(cellShows(m, 12, 29, c.bottomLeft, 15, 3)) << c.style;
         EXPECT_TRUE(cellShows(m, 12, 32, c.horizontal, 15, 3)) << c.style;
         EXPECT_TRUE(cellShows(m, 12, 33, c.bottomRight, 15, 3)) << c.style;
-        EXPECT_EQ(style, c.style);
     }
 }
 
-TEST_F(EwindcTest, AStyleOutOfRangeDrawsTheBlankFrameAndBecomesZero) {
+TEST_F(TextWindowTest, AStyleOutOfRangeDrawsTheBlankFrame) {
     for (int given : {7, -1, 5}) {
         fillBox(rig.m, 0, 0, 639, 349, 5);
-        int style = given;
-        window(10, 30, 10, 31, style);
-        EXPECT_EQ(style, 0) << given;
+        window(10, 30, 10, 31, given);
         for (int row = 9; row <= 11; ++row) {
             for (int column = 29; column <= 32; ++column) {
                 EXPECT_TRUE(cellShows(rig.m, row, column, ' ', 15, 3)) << given << ' ' << row << ',' << column;
@@ -122,21 +113,9 @@ TEST_F(EwindcTest, AStyleOutOfRangeDrawsTheBlankFrameAndBecomesZero) {
     }
 }
 
-TEST_F(EwindcTest, TitleShadowAndGrowthAreClearedInTheCallersVariables) {
-    int style = 2;
-    growDelay = 4;
-    shadow = 1;
-    title = "HELLO";
-    window(4, 13, 17, 65, style);
-    EXPECT_EQ(growDelay, 0);
-    EXPECT_EQ(shadow, 0);
-    EXPECT_EQ(title, "");
-}
-
-TEST_F(EwindcTest, DrawsOnTheDrawingPageOnly) {
+TEST_F(TextWindowTest, DrawsOnTheDrawingPageOnly) {
     setDrawOffset(rig.m, 30000);
-    int style = 2;
-    window(4, 13, 17, 65, style);
+    window(4, 13, 17, 65, 2);
     EXPECT_TRUE(cellUntouched(rig.m, 3, 12, 5));  // page 0 keeps its colour
     EXPECT_EQ(test::textAt(rig.m, 30000, 3, 12, 1, 15), std::string(1, static_cast<char>(201)));
 }
