@@ -3,6 +3,7 @@
 #   install-deps.sh          what the game and its tests need
 #   install-deps.sh --window also what the tests of the real window need (Xvfb, xdotool, ImageMagick)
 #   install-deps.sh --fuzz   also what the fuzz entries need (clang and its libFuzzer runtime)
+#   install-deps.sh --font   also the console fonts that tools/make_font.py reads (console-data)
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libsdl2-dev)
@@ -11,6 +12,9 @@ if [[ ${1:-} == --window ]]; then
 fi
 if [[ ${1:-} == --fuzz ]]; then
   packages+=(clang libclang-rt-14-dev)
+fi
+if [[ ${1:-} == --font ]]; then
+  packages+=(console-data)
 fi
 
 missing=()
