@@ -183,6 +183,7 @@ std::optional<std::uint64_t> SdlHost::presentDue() {
 bool SdlHost::sleepForInput(std::uint64_t micros) {
     // Whole milliseconds, rounded up, and at least one: the wait never spins.
     const int ms = static_cast<int>(std::clamp<std::uint64_t>((micros + 999) / 1000, 1, 1000));
+    audio_->settle();
     bool delivered = false;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, ms) != 0) {
