@@ -19,6 +19,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 sources=("$root"/services/*.cpp "$root"/game/*.cpp "$root"/scores/*.cpp
          "$root"/host/desktop/keymap.cpp "$root"/host/desktop/letterbox.cpp "$root"/host/desktop/screen_watch.cpp
+         "$root"/host/common/pacing.cpp
          "$root"/host/web/*.cpp)
 # charconv_compat.h fills in the floating point std::from_chars that this libc++ lacks.
 cxxflags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -I"$root" -include "$root/host/web/charconv_compat.h")

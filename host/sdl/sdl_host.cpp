@@ -144,11 +144,11 @@ bool SdlHost::showChanges(const Machine& m) {
     if (changed.empty()) return false;
     screen_->show(tracker_.frame(), changed);
     pacing_.noteActivity(lastLookMicros_);
-    trace();
+    trace(changed);
     return true;
 }
 
-void SdlHost::trace() {
+void SdlHost::trace(const std::vector<Rect>& changed) {
     static const bool tracing = [] {
         const char* v = std::getenv("DERRIX_TRACE_PRESENT");
         return v != nullptr && std::strcmp(v, "1") == 0;
@@ -161,8 +161,18 @@ void SdlHost::trace() {
     const long long day = timeOfDayMicros();
     const Frame& frame = tracker_.frame();
     const auto lit = std::count_if(frame.begin(), frame.end(), [](std::uint8_t c) { return c != 0; });
-    std::fprintf(stderr, "derrix: present %d at %lld.%06lld, time of day %lld.%06lld, %ld pixels not black\n",
-                 ++count, micros / 1000000, micros % 1000000, day / 1000000, day % 1000000, static_cast<long>(lit));
+    // The bounds of what changed, in screen pixels: x, y, width, height.
+    int x0 = screenWidth, y0 = screenHeight, x1 = 0, y1 = 0;
+    for (const Rect& r : changed) {
+        x0 = std::min(x0, r.x);
+        y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.w);
+        y1 = std::max(y1, r.y + r.h);
+    }
+    std::fprintf(stderr,
+                 "derrix: present %d at %lld.%06lld, time of day %lld.%06lld, %ld pixels not black, changed %d %d %d %d\n",
+                 ++count, micros / 1000000, micros % 1000000, day / 1000000, day % 1000000, static_cast<long>(lit), x0,
+                 y0, x1 - x0, y1 - y0);
 }
 
 bool SdlHost::stale(const Machine& m) const { return redraw_ || m.frameDirty; }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "host/common/pacing.h"
 #include "host/desktop/letterbox.h"
@@ -57,7 +58,8 @@ private:
     bool stale(const Machine& m) const;
     // Shows what changed since the last present; true when anything did.
     bool showChanges(const Machine& m);
-    void trace();
+    // With DERRIX_TRACE_PRESENT=1: one line on stderr for the present just made.
+    void trace(const std::vector<Rect>& changed);
 
     std::chrono::steady_clock::time_point start_;
     bool sdlStarted_ = false;
