@@ -142,6 +142,7 @@ bool SdlHost::showChanges(const Machine& m) {
     lastLookMicros_ = realMicros();
     lookedOnce_ = true;
     if (changed.empty()) return false;
+    answering_ = false;
     screen_->show(tracker_.frame(), changed);
     pacing_.noteActivity(lastLookMicros_);
     trace(changed);
@@ -180,14 +181,15 @@ bool SdlHost::stale(const Machine& m) const { return redraw_ || m.frameDirty; }
 bool SdlHost::refresh() {
     Machine& m = *waiting_;
     if (!screen_->visible() || !stale(m)) return false;
-    if (lookedOnce_ && realMicros() < lastLookMicros_ + frameMicros) return false;
+    // The answer to a key or a click is shown at once; other changes wait for the display's next frame.
+    if (!answering_ && lookedOnce_ && realMicros() < lastLookMicros_ + frameMicros) return false;
     m.frameDirty = false;
     return showChanges(m);
 }
 
 std::optional<std::uint64_t> SdlHost::presentDue() {
     if (!screen_->visible() || !stale(*waiting_)) return std::nullopt;
-    return lookedOnce_ ? lastLookMicros_ + frameMicros : 0;
+    return lookedOnce_ && !answering_ ? lastLookMicros_ + frameMicros : 0;
 }
 
 bool SdlHost::sleepForInput(std::uint64_t micros) {
@@ -200,6 +202,7 @@ bool SdlHost::sleepForInput(std::uint64_t micros) {
         delivered = handle(*waiting_, event);
         while (SDL_PollEvent(&event) != 0) delivered = handle(*waiting_, event) || delivered;
     }
+    delivered_ = delivered_ || delivered;
     return delivered;
 }
 
@@ -207,6 +210,7 @@ bool SdlHost::pollInput() {
     bool delivered = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) delivered = handle(*waiting_, event) || delivered;
+    delivered_ = delivered_ || delivered;
     return delivered;
 }
 
@@ -302,6 +306,9 @@ void SdlHost::idleUntil(Machine& m, std::uint64_t deadline) {
         seenPointer_ = {m.mouse.x, m.mouse.y};
         warpToMachinePointer(m);
     }
+    // The game has run since the last key or click came in: what it draws now answers it.
+    if (delivered_) answering_ = true;
+    delivered_ = false;
     waiting_ = &m;
     pacing_.idleUntil(*this, deadline);
 }

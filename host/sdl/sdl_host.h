@@ -72,6 +72,8 @@ private:
     Point seenPointer_{-1, -1};  // the machine's pointer as last seen by the host
     bool redraw_ = true;         // the window's contents were lost or resized
     bool lookedOnce_ = false;
+    bool delivered_ = false;   // a key or a click came in during this wait
+    bool answering_ = false;   // the game's answer to it is shown as soon as it draws
     std::uint64_t lastLookMicros_ = 0;  // the last present, or check that found no change
 };
 
