@@ -2,8 +2,8 @@
 // SDL_WaitEventTimeout for whole milliseconds, paced by host/common/pacing (at
 // most once a 10 ms quantum, 50 ms once idle; input wakes at once). A present
 // happens when the machine's picture really changed, at most once a display
-// frame, never while the window is minimised, and pushes only the rectangles
-// that changed. Window and textures live in sdl_screen, the speaker in sdl_audio,
+// frame (the answer to a key or a click at once), never while the window is
+// minimised, and pushes only the rectangles that changed. Window and textures live in sdl_screen, the speaker in sdl_audio,
 // the key codes in host/desktop/keymap. With DERRIX_TRACE_PRESENT=1 every
 // present is logged on stderr with its wall-clock time and the game's time of
 // day, for the benchmarks and the window check.
