@@ -7,11 +7,58 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 namespace derrix {
+namespace {
+
+// Whether the kernel knows a sound card. ALSA's library, asked for a device
+// on a machine without one, writes a screenful of errors to standard error.
+bool soundCardPresent() {
+    std::ifstream cards("/proc/asound/cards");
+    if (!cards) return false;
+    std::string line;
+    while (std::getline(cards, line)) {
+        if (line.find("no soundcards") != std::string::npos) return false;
+        if (line.find('[') != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Starts SDL's audio with the first driver that works. The player's own
+// SDL_AUDIODRIVER wins; else ALSA, and sndio (which falls back on ALSA), are
+// left out when there is no card for them, and the drivers that only pretend
+// (dummy, disk) are never taken. Sound servers (PulseAudio, PipeWire) fail
+// quietly when there is none.
+bool startAudio() {
+    const char* chosen = std::getenv("SDL_AUDIODRIVER");
+    if (chosen != nullptr && *chosen != '\0') return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    const bool alsa = soundCardPresent();
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const char* name = SDL_GetAudioDriver(i);
+        if (name == nullptr || std::strcmp(name, "dummy") == 0 || std::strcmp(name, "disk") == 0) continue;
+        if (!alsa && (std::strcmp(name, "alsa") == 0 || std::strcmp(name, "sndio") == 0)) continue;
+        if (SDL_AudioInit(name) == 0) {
+            // Known to work: SDL's audio subsystem starts with it.
+            SDL_AudioQuit();
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, name);
+            return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 SdlAudio::SdlAudio(std::chrono::steady_clock::time_point start) : start_(start) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (!startAudio()) {
+        std::fputs("derrix: no sound device could be opened; the game plays silently\n", stderr);
+        return;
+    }
     SDL_AudioSpec want{};
     want.freq = 48000;
     want.format = AUDIO_F32SYS;
@@ -23,6 +70,7 @@ SdlAudio::SdlAudio(std::chrono::steady_clock::time_point start) : start_(start) 
     const SDL_AudioDeviceID id =
         SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (id == 0) {
+        std::fputs("derrix: no sound device could be opened; the game plays silently\n", stderr);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -47,6 +95,14 @@ void SdlAudio::play(const SoundEvent& event) {
     SDL_UnlockAudioDevice(device_);
 }
 
+void SdlAudio::hold(bool paused, std::uint64_t heldMicros) {
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    paused_ = paused;
+    heldMicros_ = heldMicros;
+    SDL_UnlockAudioDevice(device_);
+}
+
 void SdlAudio::callback(void* self, std::uint8_t* stream, int bytes) {
     static_cast<SdlAudio*>(self)->fill(reinterpret_cast<float*>(stream),
                                        bytes / static_cast<int>(sizeof(float)));
@@ -57,7 +113,12 @@ void SdlAudio::fill(float* out, int count) {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
     const auto now = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
-    const std::uint64_t renderNow = now > latencyMicros_ ? now - latencyMicros_ : 0;
+    if (paused_) {  // the notes wait: the speaker's clock stands still
+        std::fill(out, out + count, 0.0f);
+        return;
+    }
+    const std::uint64_t running = now > heldMicros_ ? now - heldMicros_ : 0;
+    const std::uint64_t renderNow = running > latencyMicros_ ? running - latencyMicros_ : 0;
     synth_->render(out, count, clock_->next(renderNow, count));
 }
 

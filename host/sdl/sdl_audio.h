@@ -22,6 +22,9 @@ public:
     bool open() const { return device_ != 0; }
     // Hands one scheduled event to the audio thread.
     void play(const SoundEvent& event);
+    // While paused the speaker is silent and its notes wait; heldMicros is the
+    // host time spent paused, which the speaker's clock leaves out.
+    void hold(bool paused, std::uint64_t heldMicros);
 
 private:
     static void callback(void* self, std::uint8_t* stream, int bytes);
@@ -30,6 +33,8 @@ private:
     std::chrono::steady_clock::time_point start_;
     std::uint32_t device_ = 0;
     std::uint64_t latencyMicros_ = 0;  // how far behind the host clock samples are rendered
+    bool paused_ = false;              // guarded by the device lock, as the synthesiser is
+    std::uint64_t heldMicros_ = 0;
     std::unique_ptr<SquareSynth> synth_;
     std::unique_ptr<AudioClock> clock_;
 };

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "host/common/keymap.h"
+#include "host/common/pointer.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_screen.h"
 #include "services/input.h"
@@ -72,7 +73,8 @@ bool graphicsCardPresent() {
 
 }  // namespace
 
-SdlHost::SdlHost() : start_(std::chrono::steady_clock::now()), frame_(std::make_unique<Frame>()) {
+SdlHost::SdlHost(const WindowSetup& setup, GameHooks hooks)
+    : start_(std::chrono::steady_clock::now()), frame_(std::make_unique<Frame>()), hooks_(std::move(hooks)) {
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_APP_NAME, "DERRIX");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -89,14 +91,15 @@ SdlHost::SdlHost() : start_(std::chrono::steady_clock::now()), frame_(std::make_
     }
     sdlStarted_ = true;
     try {
-        screen_ = std::make_unique<SdlScreen>();
+        screen_ = std::make_unique<SdlScreen>(setup);
     } catch (...) {
         SDL_Quit();
         throw;
     }
     SDL_StopTextInput();
-    SDL_ShowCursor(SDL_DISABLE);
+    screen_->showPointer(false);
     audio_ = std::make_unique<SdlAudio>(start_);
+    if (hooks_.soundOff) soundOffSeen_ = hooks_.soundOff();
 }
 
 SdlHost::~SdlHost() {
@@ -105,10 +108,13 @@ SdlHost::~SdlHost() {
     if (sdlStarted_) SDL_Quit();
 }
 
-std::uint64_t SdlHost::realMicros() const {
+std::uint64_t SdlHost::steadyMicros() const {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
+
+// PAUSE: while paused this clock stands still, and with it the machine's.
+std::uint64_t SdlHost::realMicros() const { return pause_.runningMicros(steadyMicros()); }
 
 std::uint64_t SdlHost::nowMicros() {
     const std::uint64_t real = realMicros();
@@ -124,7 +130,10 @@ std::int64_t SdlHost::timeOfDayMicros() {
     const std::int64_t sinceEpoch = duration_cast<microseconds>(now.time_since_epoch()).count();
     const std::int64_t fraction = std::clamp<std::int64_t>(sinceEpoch - std::int64_t{t} * 1000000, 0, 999999);
     const std::int64_t seconds = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
-    return seconds * 1000000 + fraction;
+    // PAUSE: the time spent paused is taken out of the time of day the game reads.
+    constexpr std::int64_t day = 86400LL * 1000000;
+    const auto held = static_cast<std::int64_t>(pause_.heldMicros(steadyMicros()) % day);
+    return (seconds * 1000000 + fraction - held + day) % day;
 }
 
 Date SdlHost::today() {
@@ -137,6 +146,8 @@ void SdlHost::sound(const SoundEvent& event) { audio_->play(event); }
 void SdlHost::present(const Machine& m) {
     if (!screen_->visible()) return;
     renderFrame(m, *frame_, true);
+    shownOverlay_ = overlay();
+    drawOverlay(*frame_, shownOverlay_);
     screen_->show(*frame_);
     static const bool tracing = [] {
         const char* v = std::getenv("DERRIX_TRACE_PRESENT");
@@ -157,40 +168,68 @@ void SdlHost::present(const Machine& m) {
     redraw_ = false;
 }
 
-bool SdlHost::stale(const Machine& m) const { return redraw_ || m.frameDirty; }
+bool SdlHost::stale(const Machine& m) const { return redraw_ || m.frameDirty || !(overlay() == shownOverlay_); }
+
+bool SdlHost::fullScreen() const { return screen_->fullScreen(); }
+
+Point SdlHost::windowedSize() const { return screen_->windowedSize(); }
+
+Overlay SdlHost::overlay() const { return {pause_.paused(), soundOffSeen_}; }
+
+void SdlHost::watchSound() {
+    if (!hooks_.soundOff) return;
+    const bool off = hooks_.soundOff();
+    if (off == soundOffSeen_) return;
+    soundOffSeen_ = off;
+    if (hooks_.soundSwitched) hooks_.soundSwitched(off);
+}
+
+// --- PAUSE: the lead merges this with the pacing module. ---
+void SdlHost::setPaused(bool paused) {
+    if (paused) {
+        pause_.pause(steadyMicros());
+    } else {
+        pause_.resume(steadyMicros());
+    }
+    audio_->hold(pause_.paused(), pause_.heldMicros(steadyMicros()));
+}
+
+void SdlHost::waitWhilePaused(Machine& m) {
+    audio_->hold(true, pause_.heldMicros(steadyMicros()));
+    while (pause_.paused()) {
+        if (screen_->visible() && stale(m)) {
+            m.frameDirty = false;
+            present(m);
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 250) != 0) {
+            handle(m, event);
+            while (SDL_PollEvent(&event) != 0) handle(m, event);
+        }
+    }
+    audio_->hold(false, pause_.heldMicros(steadyMicros()));
+    lastWakeMicros_ = realMicros();
+}
 
 void SdlHost::refresh(Machine& m) {
     if (!screen_->visible() || !stale(m)) return;
     const std::uint64_t now = realMicros();
     if (lookedOnce_ && now < lastLookMicros_ + frameMicros) return;
     m.frameDirty = false;
-    if (!redraw_ && !watch_.changed(m)) {  // redrawn with the same pixels
+    if (!redraw_ && overlay() == shownOverlay_ && !watch_.changed(m)) {  // redrawn with the same pixels
         lastLookMicros_ = now;
         return;
     }
     present(m);
 }
 
-void SdlHost::warpToMachinePointer(const Machine& m) {
-    if (!screen_->hasMouseFocus()) return;
-    const ViewRect view = screen_->view();
-    if (view.empty()) return;
-    const Point target = screenToWindow(view, m.mouse.x, m.mouse.y);
-    int x = 0;
-    int y = 0;
-    SDL_GetMouseState(&x, &y);
-    if (target == Point{x, y}) return;
-    screen_->warpPointer(target);
-}
-
+// The player's pointer is never moved: the game's follows it, held in its box.
 void SdlHost::pointerMoved(Machine& m, int wx, int wy) {
     const ViewRect view = screen_->view();
     if (view.empty()) return;
-    const Point wanted = windowToScreen(view, wx, wy);
-    moveMouse(m, wanted.x, wanted.y);
-    seenPointer_ = {m.mouse.x, m.mouse.y};
-    // Held back by the confinement: the host pointer follows the machine's.
-    if (!(seenPointer_ == wanted)) warpToMachinePointer(m);
+    const PointerSpot spot = spotInView(view, wx, wy);
+    screen_->showPointer(!spot.overPicture);
+    followPointer(m, spot.screen);
 }
 
 bool SdlHost::handleKey(Machine& m, const SDL_Event& event) {
@@ -199,6 +238,12 @@ bool SdlHost::handleKey(Machine& m, const SDL_Event& event) {
     const bool enter = sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER;
     if (sym.scancode == SDL_SCANCODE_F11 || (alt && enter)) {
         if (event.key.repeat == 0) screen_->toggleFullScreen();
+        return false;
+    }
+    const bool repeat = event.key.repeat != 0;
+    const bool typing = hooks_.typingText && hooks_.typingText();
+    if (sym.scancode == SDL_SCANCODE_PAUSE) {
+        pause_.keyReachesGame(usagePause, 0, repeat, typing, steadyMicros());
         return false;
     }
     keys::Modifiers mods;
@@ -210,6 +255,7 @@ bool SdlHost::handleKey(Machine& m, const SDL_Event& event) {
     const auto key = keys::pcKey(static_cast<int>(sym.scancode), static_cast<int>(sym.sym), mods);
     if (!key) return false;
     if (key->ascii == 3) throw ProgramExit{0};  // ctrl+C
+    if (!pause_.keyReachesGame(static_cast<int>(sym.scancode), key->ascii, repeat, typing, steadyMicros())) return false;
     pressKey(m, key->ascii, key->scan);
     return true;
 }
@@ -229,6 +275,7 @@ bool SdlHost::handle(Machine& m, const SDL_Event& event) {
                                                                          : -1;
             if (button < 0) return false;
             pointerMoved(m, event.button.x, event.button.y);
+            if (!pause_.buttonReachesGame(steadyMicros())) return false;
             pressButton(m, button);
             return true;
         }
@@ -240,6 +287,11 @@ bool SdlHost::handle(Machine& m, const SDL_Event& event) {
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     redraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    setPaused(true);
                     break;
                 default:
                     break;
@@ -258,13 +310,10 @@ bool SdlHost::handle(Machine& m, const SDL_Event& event) {
 }
 
 void SdlHost::idleUntil(Machine& m, std::uint64_t deadline) {
-    // The game moved or confined the pointer since the last wait.
-    if (!(seenPointer_ == Point{m.mouse.x, m.mouse.y})) {
-        seenPointer_ = {m.mouse.x, m.mouse.y};
-        warpToMachinePointer(m);
-    }
+    watchSound();
     bool delivered = false;
     for (;;) {
+        if (pause_.paused()) waitWhilePaused(m);
         refresh(m);
         if (delivered || nowMicros() >= deadline) return;
         const std::uint64_t real = realMicros();

@@ -8,8 +8,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/common/game_hooks.h"
 #include "host/common/letterbox.h"
+#include "host/common/overlay.h"
+#include "host/common/pause.h"
 #include "host/common/screen_watch.h"
+#include "host/sdl/sdl_screen.h"
 #include "services/frame.h"
 #include "services/host.h"
 
@@ -17,14 +21,13 @@ union SDL_Event;
 
 namespace derrix {
 
-class SdlScreen;
 class SdlAudio;
 
 class SdlHost : public Host {
 public:
     // Starts SDL and opens the window; throws std::runtime_error when it cannot.
     // The sound stays off when no audio device opens.
-    SdlHost();
+    explicit SdlHost(const WindowSetup& setup = {}, GameHooks hooks = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
@@ -36,16 +39,29 @@ public:
     void present(const Machine& machine) override;
     void sound(const SoundEvent& event) override;
 
+    // What the settings file keeps of the window.
+    bool fullScreen() const;
+    Point windowedSize() const;
+
 private:
-    // Microseconds of the steady clock since the host started.
+    // Microseconds of the steady clock since the host started, pauses included.
+    std::uint64_t steadyMicros() const;
+    // The same with the pauses taken out: the time the machine lives in.
     std::uint64_t realMicros() const;
+    // --- Pause (the lead merges this with the pacing module) ---
+    // Waits, showing the paused notice, until a click or a key goes on.
+    void waitWhilePaused(Machine& m);
+    // Pauses or goes on, and tells the speaker.
+    void setPaused(bool paused);
+    // What the host shows over the picture now.
+    Overlay overlay() const;
+    // Notes a switch of the game's sound: kept by the caller, marked on the picture.
+    void watchSound();
     // Delivers one event into the machine; true when it was a key or a button press.
     bool handle(Machine& m, const SDL_Event& event);
     bool handleKey(Machine& m, const SDL_Event& event);
     // The host pointer moved to a window point: moves the machine's pointer there.
     void pointerMoved(Machine& m, int wx, int wy);
-    // Puts the host pointer over the machine's pointer, while it is over the window.
-    void warpToMachinePointer(const Machine& m);
     // Whether the window may show something other than the machine's screen.
     bool stale(const Machine& m) const;
     // Presents when the machine's picture changed, looking at most once a display frame.
@@ -57,7 +73,10 @@ private:
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<Frame> frame_;
 
-    Point seenPointer_{-1, -1};  // the machine's pointer as last seen by the host
+    GameHooks hooks_;
+    PauseSwitch pause_;
+    bool soundOffSeen_ = false;  // the game's sound switch as last seen
+    Overlay shownOverlay_;       // what the window shows over the picture
     ScreenWatch watch_;          // what the window shows
     bool redraw_ = true;         // the window's contents were lost or resized
     bool lookedOnce_ = false;

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "host/sdl/window_manager.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -29,8 +31,8 @@ std::runtime_error sdlError(const char* what) {
 
 }  // namespace
 
-SdlScreen::SdlScreen() {
-    const Point size = defaultWindowSize();
+SdlScreen::SdlScreen(const WindowSetup& setup) : integerScaling_(setup.integerScaling) {
+    const Point size = setup.width > 0 && setup.height > 0 ? Point{setup.width, setup.height} : defaultWindowSize();
     window_ = SDL_CreateWindow("DERRIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                                size.y, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) throw sdlError("cannot open the window");
@@ -56,6 +58,8 @@ SdlScreen::SdlScreen() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
+    managed_ = windowManagerRunning(window_);
+    if (setup.fullScreen) toggleFullScreen();
 }
 
 SdlScreen::~SdlScreen() {
@@ -89,20 +93,71 @@ bool SdlScreen::visible() const {
 
 std::uint32_t SdlScreen::windowId() const { return SDL_GetWindowID(window_); }
 
+ViewRect SdlScreen::place(int width, int height) const {
+    return integerScaling_ ? integerLetterbox(width, height) : letterbox(width, height);
+}
+
 ViewRect SdlScreen::view() const {
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return letterbox(w, h);
+    int ow = 0;
+    int oh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0 || (ow == w && oh == h)) {
+        return place(w, h);
+    }
+    // A display with more pixels than window points: the picture is placed in
+    // output pixels, the pointer's events come in window points.
+    const ViewRect out = place(ow, oh);
+    return {out.x * w / ow, out.y * h / oh, out.w * w / ow, out.h * h / oh};
 }
 
-bool SdlScreen::hasMouseFocus() const { return SDL_GetMouseFocus() == window_; }
+void SdlScreen::showPointer(bool shown) {
+    const int state = shown ? SDL_ENABLE : SDL_DISABLE;
+    if (state == pointerShown_) return;
+    pointerShown_ = state;
+    SDL_ShowCursor(state);
+}
 
-void SdlScreen::warpPointer(Point window) { SDL_WarpMouseInWindow(window_, window.x, window.y); }
+Point SdlScreen::windowedSize() const {
+    if (fullScreen_) return {windowed_.w, windowed_.h};
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
 
 void SdlScreen::toggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0u : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+    if (!fullScreen_) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
+    fullScreen_ = !fullScreen_;
+    if (!managed_) {
+        fakeFullScreen(fullScreen_);
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, fullScreen_ ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
+}
+
+// Without a window manager nobody carries out SDL's full screen request, yet
+// SDL would take the window for the display's size and draw a cropped picture:
+// the window is moved and sized by hand instead, which X does at once then.
+void SdlScreen::fakeFullScreen(bool on) {
+    SDL_Rect bounds{0, 0, 0, 0};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (on && SDL_GetDisplayBounds(display, &bounds) == 0) {
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowMinimumSize(window_, 1, 1);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        SDL_RaiseWindow(window_);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowMinimumSize(window_, 640, 480);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
 }
 
 SDL_Texture* SdlScreen::scaled(const ViewRect& view) {
@@ -141,7 +196,7 @@ void SdlScreen::show(const Frame& frame) {
     int w = 0;
     int h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
-    const ViewRect view = letterbox(w, h);
+    const ViewRect view = place(w, h);
     SDL_Texture* source = scaled(view);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
