@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages DERRIX builds and tests with, when they are missing.
 #   install-deps.sh          what the game and its tests need
-#   install-deps.sh --window also what the tests of the real window need (Xvfb, xdotool, ImageMagick)
+#   install-deps.sh --window also what the tests of the real window need (Xvfb, xdotool,
+#                            ImageMagick, and openbox for a window manager to check with)
 #   install-deps.sh --fuzz   also what the fuzz entries need (clang and its libFuzzer runtime)
 #   install-deps.sh --font   also the console fonts that tools/make_font.py reads (console-data)
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libsdl2-dev)
 if [[ ${1:-} == --window ]]; then
-  packages+=(xvfb xdotool imagemagick x11-utils)
+  packages+=(xvfb xdotool imagemagick x11-utils openbox)
 fi
 if [[ ${1:-} == --fuzz ]]; then
   packages+=(clang libclang-rt-14-dev)
