@@ -153,7 +153,7 @@ void drawCoupling(Canvas& c, int x1, int y1, int x2, int y2) {
 void drawFeeder(Canvas& c) {
     const int x = columnX(1), y = rowY(2);
     drawEmptyCell(c, x, y);
-    drawFramePipe(c, columnX(1) - 4, y + 12, x + 30, y + 24, false);  // through the board's sunk edge
+    drawFramePipe(c, x, y + 12, x + 30, y + 24, false);
     drawCoupling(c, x + 6, y + 9, x + 9, y + 27);
     // The flange, the valve's brass body and its hand wheel seen from above.
     fillBox(c, x + 31, y + 8, x + 34, y + 28, cyan);
