@@ -185,15 +185,6 @@ void SdlHost::watchSound() {
 }
 
 // --- PAUSE: the lead merges this with the pacing module. ---
-void SdlHost::setPaused(bool paused) {
-    if (paused) {
-        pause_.pause(steadyMicros());
-    } else {
-        pause_.resume(steadyMicros());
-    }
-    audio_->hold(pause_.paused(), pause_.heldMicros(steadyMicros()));
-}
-
 void SdlHost::waitWhilePaused(Machine& m) {
     audio_->hold(true, pause_.heldMicros(steadyMicros()));
     while (pause_.paused()) {
@@ -276,7 +267,7 @@ bool SdlHost::handle(Machine& m, const SDL_Event& event) {
             if (button < 0) return false;
             pointerMoved(m, event.button.x, event.button.y);
             if (!pause_.buttonReachesGame(steadyMicros())) return false;
-            pressButton(m, button);
+            clickAt(m, {m.mouse.x, m.mouse.y}, button);
             return true;
         }
         case SDL_WINDOWEVENT:
@@ -291,7 +282,7 @@ bool SdlHost::handle(Machine& m, const SDL_Event& event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
-                    setPaused(true);
+                    pause_.pause(steadyMicros());  // the next wait holds the game
                     break;
                 default:
                     break;

@@ -51,8 +51,6 @@ private:
     // --- Pause (the lead merges this with the pacing module) ---
     // Waits, showing the paused notice, until a click or a key goes on.
     void waitWhilePaused(Machine& m);
-    // Pauses or goes on, and tells the speaker.
-    void setPaused(bool paused);
     // What the host shows over the picture now.
     Overlay overlay() const;
     // Notes a switch of the game's sound: kept by the caller, marked on the picture.
