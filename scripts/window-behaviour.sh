@@ -18,6 +18,8 @@
 #                  the same size; the full screen letterboxes the same picture
 #   resize         a resized window letterboxes the same picture, with black bars
 #   quiet start    standard error holds nothing but derrix's own lines
+# and once, on the first display: derrix --help lists the options and the keys,
+# and a broken settings file starts the game with a one-line warning.
 #
 #   scripts/window-behaviour.sh [wm|bare]...   (default: both)
 #
@@ -410,6 +412,37 @@ run_mode() {
     fi
     stop_display
 }
+
+# Once: the help, and a broken settings file.
+command_line() {
+    local help
+    help=$("$build/derrix" --help 2>&1)
+    if [[ $help == *--fullscreen* && $help == *--mute* && $help == *"--scale N"* && $help == *"P or Pause"* &&
+        $help == *F11* ]]; then
+        pass "help" "derrix --help lists the options and the keys"
+    else
+        fail "help" "derrix --help lacks options or keys"
+    fi
+    local game=$work/broken
+    mkdir -p "$game/config/derrix"
+    cp "$assets/DERRIX.OV1" "$assets/DERRIX.OV2" "$game/"
+    printf 'sound=off\nvolume=11\n\x01\x02 garbage\nwindow=12x\n' >"$game/config/derrix/derrix.ini"
+    if ! start_display bare || ! start_game "$game"; then
+        fail "broken settings" "derrix opened no window: $(head -c 400 "$game/derrix.err" 2>/dev/null)"
+        stop_display
+        return
+    fi
+    sleep 1
+    local warnings
+    warnings=$(grep -v '^derrix: present ' "$game/derrix.err" | grep -c 'derrix.ini')
+    if ((warnings == 1)) && alive; then
+        pass "broken settings" "the game started with one line about derrix.ini: $(grep 'derrix.ini' "$game/derrix.err")"
+    else
+        fail "broken settings" "$warnings lines about derrix.ini, or the game ended"
+    fi
+    stop_display
+}
+command_line
 
 for m in "${modes[@]}"; do
     case $m in
