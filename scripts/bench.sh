@@ -139,7 +139,7 @@ desktop_run() {
     local launch win first count latest key_wall click_wall n t banner countdown dialog oil peak renderer
     local wb wc wd
     launch=$EPOCHREALTIME
-    (cd "$game" && DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy exec "$build/derrix" >derrix.out 2>derrix.err) &
+    (cd "$game" && XDG_CONFIG_HOME=$game/config DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy exec "$build/derrix" >derrix.out 2>derrix.err) &
     pid=$!
     win=$(timeout 15 xdotool search --sync --onlyvisible --name '^DERRIX$' | head -n 1)
     [[ -n $win ]] || die "derrix opened no window"
