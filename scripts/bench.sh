@@ -165,7 +165,7 @@ desktop_run() {
     local -a driver=()
     [[ -n ${2:-} ]] && driver=("SDL_RENDER_DRIVER=$2")
     launch=$EPOCHREALTIME
-    (cd "$game" && exec env "${driver[@]}" DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy "$build/derrix" >derrix.out 2>derrix.err) &
+    (cd "$game" && exec env "${driver[@]}" XDG_CONFIG_HOME=$game/config DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy "$build/derrix" >derrix.out 2>derrix.err) &
     pid=$!
     win=$(timeout 15 xdotool search --sync --onlyvisible --name '^DERRIX$' | head -n 1)
     [[ -n $win ]] || die "derrix opened no window"

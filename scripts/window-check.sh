@@ -334,7 +334,7 @@ if [[ ! -s $work/display ]]; then
 fi
 DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
-(cd "$game" && DERRIX_SEED=$seed DERRIX_TIME=$start_time DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy \
+(cd "$game" && XDG_CONFIG_HOME=$work/config DERRIX_SEED=$seed DERRIX_TIME=$start_time DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy \
     exec "$build/derrix" >derrix.out 2>derrix.err) &
 pid=$!
 win=$(timeout 15 xdotool search --sync --onlyvisible --name '^DERRIX$' | head -n 1)

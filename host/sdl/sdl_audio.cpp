@@ -7,17 +7,63 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 namespace derrix {
 namespace {
 
 constexpr std::uint64_t closeAfterMicros = 1000000;  // silence before the device closes
 
+// Whether the kernel knows a sound card. ALSA's library, asked for a device
+// on a machine without one, writes a screenful of errors to standard error.
+bool soundCardPresent() {
+    std::ifstream cards("/proc/asound/cards");
+    if (!cards) return false;
+    std::string line;
+    while (std::getline(cards, line)) {
+        if (line.find("no soundcards") != std::string::npos) return false;
+        if (line.find('[') != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Starts SDL's audio with the first driver that works. The player's own
+// SDL_AUDIODRIVER wins; else ALSA, and sndio (which falls back on ALSA), are
+// left out when there is no card for them, and the drivers that only pretend
+// (dummy, disk) are never taken. Sound servers (PulseAudio, PipeWire) fail
+// quietly when there is none.
+bool startAudio() {
+    const char* chosen = std::getenv("SDL_AUDIODRIVER");
+    if (chosen != nullptr && *chosen != '\0') return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    const bool alsa = soundCardPresent();
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const char* name = SDL_GetAudioDriver(i);
+        if (name == nullptr || std::strcmp(name, "dummy") == 0 || std::strcmp(name, "disk") == 0) continue;
+        if (!alsa && (std::strcmp(name, "alsa") == 0 || std::strcmp(name, "sndio") == 0)) continue;
+        if (SDL_AudioInit(name) == 0) {
+            // Known to work: SDL's audio subsystem starts with it.
+            SDL_AudioQuit();
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, name);
+            return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio(std::chrono::steady_clock::time_point start) : start_(start) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    const char* const silent = "derrix: no sound device could be opened; the game plays silently\n";
+    if (!startAudio()) {
+        std::fputs(silent, stderr);
+        return;
+    }
     if (!openDevice()) {
+        std::fputs(silent, stderr);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -90,6 +136,13 @@ void SdlAudio::settle() {
     closeDevice();
 }
 
+void SdlAudio::hold(bool paused, std::uint64_t heldMicros) {
+    if (device_ != 0) SDL_LockAudioDevice(device_);
+    paused_ = paused;
+    heldMicros_ = heldMicros;
+    if (device_ != 0) SDL_UnlockAudioDevice(device_);
+}
+
 void SdlAudio::callback(void* self, std::uint8_t* stream, int bytes) {
     static_cast<SdlAudio*>(self)->fill(reinterpret_cast<float*>(stream),
                                        bytes / static_cast<int>(sizeof(float)));
@@ -97,8 +150,13 @@ void SdlAudio::callback(void* self, std::uint8_t* stream, int bytes) {
 
 // Runs on the audio thread with the device locked.
 void SdlAudio::fill(float* out, int count) {
+    if (paused_) {  // the notes wait: the speaker's clock stands still
+        std::fill(out, out + count, 0.0f);
+        return;
+    }
     const std::uint64_t now = hostMicros();
-    std::uint64_t renderNow = now > latencyMicros_ ? now - latencyMicros_ : 0;
+    const std::uint64_t running = now > heldMicros_ ? now - heldMicros_ : 0;
+    std::uint64_t renderNow = running > latencyMicros_ ? running - latencyMicros_ : 0;
     if (resumeFrom_ != 0) {
         renderNow = std::min(renderNow, resumeFrom_);
         resumeFrom_ = 0;

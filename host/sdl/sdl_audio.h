@@ -29,6 +29,9 @@ public:
     void play(const SoundEvent& event);
     // Closes the device once it has played everything out a while ago; called between waits.
     void settle();
+    // While paused the speaker is silent and its notes wait; heldMicros is the
+    // host time spent paused, which the speaker's clock leaves out.
+    void hold(bool paused, std::uint64_t heldMicros);
 
 private:
     bool openDevice();
@@ -41,6 +44,8 @@ private:
     bool available_ = false;
     std::uint32_t device_ = 0;
     std::uint64_t latencyMicros_ = 0;  // how far behind the host clock samples are rendered
+    bool paused_ = false;              // guarded by the device lock, as the synthesiser is
+    std::uint64_t heldMicros_ = 0;
     std::unique_ptr<SquareSynth> synth_;
     std::unique_ptr<AudioClock> clock_;
     std::uint64_t silentSince_ = 0;         // host micros when settle first found it played out; 0: not yet

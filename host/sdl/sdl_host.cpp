@@ -22,8 +22,10 @@
 #include <string>
 
 #include "host/common/keymap.h"
+#include "host/common/pointer.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_screen.h"
+#include "services/clock_units.h"
 #include "services/input.h"
 #include "services/machine.h"
 #include "services/program_exit.h"
@@ -74,7 +76,11 @@ bool graphicsCardPresent() {
 
 }  // namespace
 
-SdlHost::SdlHost() : start_(std::chrono::steady_clock::now()), pacing_(desktopPacing) {
+SdlHost::SdlHost(const WindowSetup& setup, GameHooks hooks)
+    : start_(std::chrono::steady_clock::now()),
+      withOverlay_(std::make_unique<Frame>()),
+      pacing_(desktopPacing),
+      hooks_(std::move(hooks)) {
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_APP_NAME, "DERRIX");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -91,14 +97,15 @@ SdlHost::SdlHost() : start_(std::chrono::steady_clock::now()), pacing_(desktopPa
     }
     sdlStarted_ = true;
     try {
-        screen_ = std::make_unique<SdlScreen>();
+        screen_ = std::make_unique<SdlScreen>(setup);
     } catch (...) {
         SDL_Quit();
         throw;
     }
     SDL_StopTextInput();
-    SDL_ShowCursor(SDL_DISABLE);
+    screen_->showPointer(false);
     audio_ = std::make_unique<SdlAudio>(start_);
+    if (hooks_.soundOff) soundOffSeen_ = hooks_.soundOff();
 }
 
 SdlHost::~SdlHost() {
@@ -107,10 +114,13 @@ SdlHost::~SdlHost() {
     if (sdlStarted_) SDL_Quit();
 }
 
-std::uint64_t SdlHost::realMicros() {
+std::uint64_t SdlHost::steadyMicros() const {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
+
+// While paused this clock stands still, and with it the machine's.
+std::uint64_t SdlHost::realMicros() { return pause_.runningMicros(steadyMicros()); }
 
 std::uint64_t SdlHost::nowMicros() { return pacing_.machineMicros(realMicros()); }
 
@@ -122,7 +132,9 @@ std::int64_t SdlHost::timeOfDayMicros() {
     const std::int64_t sinceEpoch = duration_cast<microseconds>(now.time_since_epoch()).count();
     const std::int64_t fraction = std::clamp<std::int64_t>(sinceEpoch - std::int64_t{t} * 1000000, 0, 999999);
     const std::int64_t seconds = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
-    return seconds * 1000000 + fraction;
+    // The time spent paused is taken out of the time of day the game reads.
+    const auto held = static_cast<std::int64_t>(pause_.heldMicros(steadyMicros()) % microsPerDay);
+    return (seconds * 1000000 + fraction - held + microsPerDay) % microsPerDay;
 }
 
 Date SdlHost::today() {
@@ -136,14 +148,23 @@ void SdlHost::present(const Machine& m) { showChanges(m); }
 
 bool SdlHost::showChanges(const Machine& m) {
     if (!screen_->visible()) return false;
-    if (redraw_) tracker_.redrawAll();
+    const Overlay marks = overlay();
+    // The marks come and go rarely: the whole picture is shown again then.
+    if (redraw_ || !(marks == shownOverlay_)) tracker_.redrawAll();
     redraw_ = false;
     const std::vector<Rect>& changed = tracker_.update(m);
     lastLookMicros_ = realMicros();
     lookedOnce_ = true;
     if (changed.empty()) return false;
     answering_ = false;
-    screen_->show(tracker_.frame(), changed);
+    shownOverlay_ = marks;
+    if (marks == Overlay{}) {
+        screen_->show(tracker_.frame(), changed);
+    } else {
+        *withOverlay_ = tracker_.frame();
+        drawOverlay(*withOverlay_, marks);
+        screen_->show(*withOverlay_, changed);
+    }
     pacing_.noteActivity(lastLookMicros_);
     trace(changed);
     return true;
@@ -176,7 +197,38 @@ void SdlHost::trace(const std::vector<Rect>& changed) {
                  y0, x1 - x0, y1 - y0);
 }
 
-bool SdlHost::stale(const Machine& m) const { return redraw_ || m.frameDirty; }
+bool SdlHost::stale(const Machine& m) const { return redraw_ || m.frameDirty || !(overlay() == shownOverlay_); }
+
+bool SdlHost::fullScreen() const { return screen_->fullScreen(); }
+
+Point SdlHost::windowedSize() const { return screen_->windowedSize(); }
+
+Overlay SdlHost::overlay() const { return {pause_.paused(), soundOffSeen_}; }
+
+void SdlHost::watchSound() {
+    if (!hooks_.soundOff) return;
+    const bool off = hooks_.soundOff();
+    if (off == soundOffSeen_) return;
+    soundOffSeen_ = off;
+    if (hooks_.soundSwitched) hooks_.soundSwitched(off);
+}
+
+void SdlHost::waitWhilePaused(Machine& m) {
+    audio_->hold(true, pause_.heldMicros(steadyMicros()));
+    while (pause_.paused()) {
+        if (screen_->visible() && stale(m)) {
+            m.frameDirty = false;
+            showChanges(m);
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 250) != 0) {
+            handle(m, event);
+            while (SDL_PollEvent(&event) != 0) handle(m, event);
+        }
+    }
+    audio_->hold(false, pause_.heldMicros(steadyMicros()));
+    pacing_.noteActivity(realMicros());
+}
 
 bool SdlHost::refresh() {
     Machine& m = *waiting_;
@@ -194,6 +246,10 @@ std::optional<std::uint64_t> SdlHost::presentDue() {
 
 bool SdlHost::sleepForInput(std::uint64_t micros) {
     // Whole milliseconds, rounded up, and at least one: the wait never spins.
+    if (pause_.paused()) {
+        waitWhilePaused(*waiting_);
+        return false;
+    }
     const int ms = static_cast<int>(std::clamp<std::uint64_t>((micros + 999) / 1000, 1, 1000));
     audio_->settle();
     bool delivered = false;
@@ -214,26 +270,13 @@ bool SdlHost::pollInput() {
     return delivered;
 }
 
-void SdlHost::warpToMachinePointer(const Machine& m) {
-    if (!screen_->hasMouseFocus()) return;
-    const ViewRect view = screen_->view();
-    if (view.empty()) return;
-    const Point target = screenToWindow(view, m.mouse.x, m.mouse.y);
-    int x = 0;
-    int y = 0;
-    SDL_GetMouseState(&x, &y);
-    if (target == Point{x, y}) return;
-    screen_->warpPointer(target);
-}
-
+// The player's pointer is never moved: the game's follows it, held in its box.
 void SdlHost::pointerMoved(Machine& m, int wx, int wy) {
     const ViewRect view = screen_->view();
     if (view.empty()) return;
-    const Point wanted = windowToScreen(view, wx, wy);
-    moveMouse(m, wanted.x, wanted.y);
-    seenPointer_ = {m.mouse.x, m.mouse.y};
-    // Held back by the confinement: the host pointer follows the machine's.
-    if (!(seenPointer_ == wanted)) warpToMachinePointer(m);
+    const PointerSpot spot = spotInView(view, wx, wy);
+    screen_->showPointer(!spot.overPicture);
+    followPointer(m, spot.screen);
 }
 
 bool SdlHost::handleKey(Machine& m, const SDL_Event& event) {
@@ -242,6 +285,12 @@ bool SdlHost::handleKey(Machine& m, const SDL_Event& event) {
     const bool enter = sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER;
     if (sym.scancode == SDL_SCANCODE_F11 || (alt && enter)) {
         if (event.key.repeat == 0) screen_->toggleFullScreen();
+        return false;
+    }
+    const bool repeat = event.key.repeat != 0;
+    const bool typing = hooks_.typingText && hooks_.typingText();
+    if (sym.scancode == SDL_SCANCODE_PAUSE) {
+        pause_.keyReachesGame(usagePause, 0, repeat, typing, steadyMicros());
         return false;
     }
     keys::Modifiers mods;
@@ -253,6 +302,9 @@ bool SdlHost::handleKey(Machine& m, const SDL_Event& event) {
     const auto key = keys::pcKey(static_cast<int>(sym.scancode), static_cast<int>(sym.sym), mods);
     if (!key) return false;
     if (key->ascii == 3) throw ProgramExit{0};  // ctrl+C
+    if (!pause_.keyReachesGame(static_cast<int>(sym.scancode), key->ascii, repeat, typing, steadyMicros())) {
+        return false;
+    }
     pressKey(m, key->ascii, key->scan);
     return true;
 }
@@ -272,7 +324,8 @@ bool SdlHost::handle(Machine& m, const SDL_Event& event) {
                                                                          : -1;
             if (button < 0) return false;
             pointerMoved(m, event.button.x, event.button.y);
-            pressButton(m, button);
+            if (!pause_.buttonReachesGame(steadyMicros())) return false;
+            clickAt(m, {m.mouse.x, m.mouse.y}, button);
             return true;
         }
         case SDL_WINDOWEVENT:
@@ -283,6 +336,11 @@ bool SdlHost::handle(Machine& m, const SDL_Event& event) {
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     redraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    pause_.pause(steadyMicros());  // the next wait holds the game
                     break;
                 default:
                     break;
@@ -301,11 +359,7 @@ bool SdlHost::handle(Machine& m, const SDL_Event& event) {
 }
 
 void SdlHost::idleUntil(Machine& m, std::uint64_t deadline) {
-    // The game moved or confined the pointer since the last wait.
-    if (!(seenPointer_ == Point{m.mouse.x, m.mouse.y})) {
-        seenPointer_ = {m.mouse.x, m.mouse.y};
-        warpToMachinePointer(m);
-    }
+    watchSound();
     // The game has run since the last key or click came in: what it draws now answers it.
     if (delivered_) answering_ = true;
     delivered_ = false;

@@ -11,8 +11,12 @@
 #include <optional>
 #include <vector>
 
-#include "host/common/pacing.h"
+#include "host/common/game_hooks.h"
 #include "host/common/letterbox.h"
+#include "host/common/overlay.h"
+#include "host/common/pacing.h"
+#include "host/common/pause.h"
+#include "host/sdl/sdl_screen.h"
 #include "services/frame.h"
 #include "services/host.h"
 
@@ -20,14 +24,13 @@ union SDL_Event;
 
 namespace derrix {
 
-class SdlScreen;
 class SdlAudio;
 
 class SdlHost : public Host, private PacedHost {
 public:
     // Starts SDL and opens the window; throws std::runtime_error when it cannot.
     // The sound stays off when no audio device opens.
-    SdlHost();
+    explicit SdlHost(const WindowSetup& setup = {}, GameHooks hooks = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
@@ -39,21 +42,32 @@ public:
     void present(const Machine& machine) override;
     void sound(const SoundEvent& event) override;
 
+    // What the settings file keeps of the window.
+    bool fullScreen() const;
+    Point windowedSize() const;
+
 private:
-    // The pacing's side: the steady clock, sleeping in SDL's event wait, and presents.
+    // Microseconds of the steady clock since the host started, pauses included.
+    std::uint64_t steadyMicros() const;
+    // The pacing's side: the steady clock with the pauses taken out (the time
+    // the machine lives in), sleeping in SDL's event wait, and presents.
     std::uint64_t realMicros() override;
     bool sleepForInput(std::uint64_t micros) override;
     bool pollInput() override;
     bool refresh() override;
     std::optional<std::uint64_t> presentDue() override;
 
+    // Waits, showing the paused notice, until a click or a key goes on.
+    void waitWhilePaused(Machine& m);
+    // What the host shows over the picture now.
+    Overlay overlay() const;
+    // Notes a switch of the game's sound: kept by the caller, marked on the picture.
+    void watchSound();
     // Delivers one event into the machine; true when it was a key or a button press.
     bool handle(Machine& m, const SDL_Event& event);
     bool handleKey(Machine& m, const SDL_Event& event);
     // The host pointer moved to a window point: moves the machine's pointer there.
     void pointerMoved(Machine& m, int wx, int wy);
-    // Puts the host pointer over the machine's pointer, while it is over the window.
-    void warpToMachinePointer(const Machine& m);
     // Whether the window may show something other than the machine's screen.
     bool stale(const Machine& m) const;
     // Shows what changed since the last present; true when anything did.
@@ -65,11 +79,15 @@ private:
     bool sdlStarted_ = false;
     std::unique_ptr<SdlScreen> screen_;
     std::unique_ptr<SdlAudio> audio_;
-    FrameTracker tracker_;       // what the window shows
+    FrameTracker tracker_;       // the machine's picture as last shown
+    std::unique_ptr<Frame> withOverlay_;  // that picture with the host's marks over it
     Pacing pacing_;
     Machine* waiting_ = nullptr;  // the machine whose wait is being paced
 
-    Point seenPointer_{-1, -1};  // the machine's pointer as last seen by the host
+    GameHooks hooks_;
+    PauseSwitch pause_;
+    bool soundOffSeen_ = false;  // the game's sound switch as last seen
+    Overlay shownOverlay_;       // what the window shows over the picture
     bool redraw_ = true;         // the window's contents were lost or resized
     bool lookedOnce_ = false;
     bool delivered_ = false;   // a key or a click came in during this wait

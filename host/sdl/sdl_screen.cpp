@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/sdl/window_manager.h"
+
 namespace derrix {
 namespace {
 
@@ -50,18 +52,20 @@ bool softwareWanted() {
 
 }  // namespace
 
-SdlScreen::SdlScreen() {
-    const Point size = defaultWindowSize();
+SdlScreen::SdlScreen(const WindowSetup& setup) : integerScaling_(setup.integerScaling) {
+    const Point size = setup.width > 0 && setup.height > 0 ? Point{setup.width, setup.height} : defaultWindowSize();
     window_ = SDL_CreateWindow("DERRIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                                size.y, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) throw sdlError("cannot open the window");
     SDL_SetWindowMinimumSize(window_, 640, 480);
+    managed_ = windowManagerRunning(window_);
     // In software the window's own surface costs least: it pushes only the
     // areas that changed, where a renderer pushes the whole window each time.
     if (softwareWanted() && SDL_GetWindowSurface(window_) != nullptr) {
         surfaceMode_ = true;
         picture_.assign(static_cast<std::size_t>(screenWidth) * screenHeight, 0xFF000000u);
         show(Frame{}, {wholeScreen});
+        if (setup.fullScreen) toggleFullScreen();
         return;
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -85,6 +89,7 @@ SdlScreen::SdlScreen() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
+    if (setup.fullScreen) toggleFullScreen();
 }
 
 SdlScreen::~SdlScreen() {
@@ -126,20 +131,72 @@ bool SdlScreen::visible() const {
 
 std::uint32_t SdlScreen::windowId() const { return SDL_GetWindowID(window_); }
 
+ViewRect SdlScreen::place(int width, int height) const {
+    return integerScaling_ ? integerLetterbox(width, height) : letterbox(width, height);
+}
+
 ViewRect SdlScreen::view() const {
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return letterbox(w, h);
+    int ow = 0;
+    int oh = 0;
+    if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0 ||
+        (ow == w && oh == h)) {
+        return place(w, h);
+    }
+    // A display with more pixels than window points: the picture is placed in
+    // output pixels, the pointer's events come in window points.
+    const ViewRect out = place(ow, oh);
+    return {out.x * w / ow, out.y * h / oh, out.w * w / ow, out.h * h / oh};
 }
 
-bool SdlScreen::hasMouseFocus() const { return SDL_GetMouseFocus() == window_; }
+void SdlScreen::showPointer(bool shown) {
+    const int state = shown ? SDL_ENABLE : SDL_DISABLE;
+    if (state == pointerShown_) return;
+    pointerShown_ = state;
+    SDL_ShowCursor(state);
+}
 
-void SdlScreen::warpPointer(Point window) { SDL_WarpMouseInWindow(window_, window.x, window.y); }
+Point SdlScreen::windowedSize() const {
+    if (fullScreen_) return {windowed_.w, windowed_.h};
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
 
 void SdlScreen::toggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0u : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+    if (!fullScreen_) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
+    fullScreen_ = !fullScreen_;
+    if (!managed_) {
+        fakeFullScreen(fullScreen_);
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, fullScreen_ ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
+}
+
+// Without a window manager nobody carries out SDL's full screen request, yet
+// SDL would take the window for the display's size and draw a cropped picture:
+// the window is moved and sized by hand instead, which X does at once then.
+void SdlScreen::fakeFullScreen(bool on) {
+    SDL_Rect bounds{0, 0, 0, 0};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (on && SDL_GetDisplayBounds(display, &bounds) == 0) {
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowMinimumSize(window_, 1, 1);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        SDL_RaiseWindow(window_);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowMinimumSize(window_, 640, 480);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
 }
 
 SDL_Texture* SdlScreen::scaled(const ViewRect& view, const std::vector<Rect>& changed, bool whole) {
@@ -196,7 +253,7 @@ void SdlScreen::showByRenderer(const Frame& frame, const std::vector<Rect>& chan
     int w = 0;
     int h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
-    const ViewRect view = letterbox(w, h);
+    const ViewRect view = place(w, h);
     SDL_Texture* source = scaled(view, changed, whole);
     // The window's back buffer does not keep its pixels: the whole view is drawn each time.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -212,7 +269,7 @@ void SdlScreen::showBySurface(const Frame& frame, const std::vector<Rect>& chang
     if (surface->w != surfaceW_ || surface->h != surfaceH_) {
         surfaceW_ = surface->w;
         surfaceH_ = surface->h;
-        const ViewRect view = letterbox(surfaceW_, surfaceH_);
+        const ViewRect view = place(surfaceW_, surfaceH_);
         scaler_.setView(view, sharpScale(view, 1 << 16));
         whole = true;
     }

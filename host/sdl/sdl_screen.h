@@ -20,10 +20,19 @@ struct SDL_Surface;
 
 namespace derrix {
 
+// How the window opens: its size (0 by 0: a default for the display), full
+// screen or not, and whether the picture keeps whole pixels.
+struct WindowSetup {
+    int width = 0;
+    int height = 0;
+    bool fullScreen = false;
+    bool integerScaling = false;
+};
+
 class SdlScreen {
 public:
     // Opens the window; throws std::runtime_error when it cannot.
-    SdlScreen();
+    explicit SdlScreen(const WindowSetup& setup);
     ~SdlScreen();
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
@@ -35,11 +44,13 @@ public:
     void show(const Frame& frame, const std::vector<Rect>& changed);
     // Switches between the window and the full screen.
     void toggleFullScreen();
+    bool fullScreen() const { return fullScreen_; }
+    // The window's size when it is not full screen.
+    Point windowedSize() const;
     // The picture's rectangle in window coordinates (where mouse events are).
     ViewRect view() const;
-    bool hasMouseFocus() const;
-    // Moves the host's pointer to a point of the window.
-    void warpPointer(Point window);
+    // Shows or hides the host's pointer while it is over the window.
+    void showPointer(bool shown);
     // Builds the textures again after the renderer lost them.
     void recreateTextures();
     std::uint32_t windowId() const;
@@ -48,6 +59,10 @@ public:
 
 private:
     void createTextures();
+    // The picture's rectangle in an area of the given size.
+    ViewRect place(int width, int height) const;
+    // Full screen by hand, for an X display without a window manager.
+    void fakeFullScreen(bool on);
     void destroyTextures();
     // The texture to copy into the view: the picture, or its crisp enlargement
     // brought up to date in the changed rectangles.
@@ -71,6 +86,11 @@ private:
     bool sharpValid_ = false;
     bool targets_ = false;            // the renderer can draw into textures
     int maxTexture_ = 4096;
+    bool integerScaling_ = false;
+    bool fullScreen_ = false;
+    bool managed_ = true;        // a window manager carries out full screen requests
+    ViewRect windowed_;          // where the window was before it went full screen
+    int pointerShown_ = -1;      // the last SDL_ShowCursor state set
 };
 
 }  // namespace derrix
