@@ -527,6 +527,9 @@ measure_window
 # The window moved under the host's pointer, which the machine's follows: back to where the game parked it.
 read -r wx wy < <(to_window 241 323)
 xdotool mousemove --window "$win" "$wx" "$wy"
+# The window manager's arrival may have taken the focus, which pauses the game:
+# a key the round has no use for goes on from a pause and is ignored otherwise.
+xdotool key --window "$win" x
 if settle_after "$back_wall" && await 10 "$round_masks" "$laid_ppm" >/dev/null; then
     pass "full screen" "after the full screen and back (${WIDTH}x${HEIGHT}) the window still equals derrix-sim's board"
 else

@@ -50,8 +50,7 @@ public:
         : SdlHost(setup, std::move(hooks)), start_(startMicros) {}
 
     std::int64_t timeOfDayMicros() override {
-        constexpr std::int64_t day = 86400LL * 1000000;
-        return (start_ + static_cast<std::int64_t>(waited_)) % day;
+        return (start_ + static_cast<std::int64_t>(waited_)) % derrix::microsPerDay;
     }
 
     void idleUntil(derrix::Machine& m, std::uint64_t deadline) override {
