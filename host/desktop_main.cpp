@@ -17,6 +17,7 @@
 
 #include "game/game.h"
 #include "game/state.h"
+#include "host/common/data_folder.h"
 #include "host/sdl/sdl_host.h"
 #include "services/machine.h"
 #include "services/program_exit.h"
@@ -26,8 +27,9 @@ namespace {
 
 constexpr const char* usage =
     "usage: derrix [--help | --version]\n"
-    "Plays DERRIX in a window. Reads DERRIX.OV1, DERRIX.OV2 and DERRIX.SPD\n"
-    "and keeps DERRIX.HSC in the current directory.\n"
+    "Plays DERRIX in a window. Reads DERRIX.OV1, DERRIX.OV2 and DERRIX.SPD and\n"
+    "keeps DERRIX.HSC in the current folder when it holds the two pictures, else\n"
+    "in ${XDG_DATA_HOME:-~/.local/share}/derrix, given the installed pictures.\n"
     "F11 or Alt+Enter: full screen. Ctrl+C or closing the window: leave at once.\n";
 
 // A random starting state for the game's generator.
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    derrix::enterDataFolder("derrix", argv[0]);
     try {
         std::unique_ptr<derrix::SdlHost> hostHolder =
             pinnedTime ? std::make_unique<PinnedClockHost>(*pinnedTime) : std::make_unique<derrix::SdlHost>();
