@@ -5,7 +5,7 @@
 #   install-deps.sh --fuzz   also what the fuzz entries need (clang and its libFuzzer runtime)
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libsdl2-dev)
+packages=(cmake g++ make libgtest-dev libsdl2-dev zlib1g-dev)
 if [[ ${1:-} == --window ]]; then
   packages+=(xvfb xdotool imagemagick x11-utils)
 fi

@@ -2,6 +2,7 @@
 // of a streaming texture, which is enlarged by whole pixels (nearest) and then
 // smoothly to the 4:3 view, so that every EGA pixel keeps an even size.
 #include "host/sdl/sdl_screen.h"
+#include "host/sdl/window_icon.h"
 
 #include <SDL.h>
 
@@ -34,6 +35,7 @@ SdlScreen::SdlScreen() {
     window_ = SDL_CreateWindow("DERRIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                                size.y, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) throw sdlError("cannot open the window");
+    setWindowIcon(window_);
     SDL_SetWindowMinimumSize(window_, 640, 480);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
