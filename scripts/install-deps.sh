@@ -3,15 +3,19 @@
 #   install-deps.sh          what the game and its tests need
 #   install-deps.sh --window also what the tests of the real window need (Xvfb, xdotool, ImageMagick)
 #   install-deps.sh --fuzz   also what the fuzz entries need (clang and its libFuzzer runtime)
+#   install-deps.sh --install also what the checks of the install and the package need
+# The options may be given together.
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libsdl2-dev zlib1g-dev)
-if [[ ${1:-} == --window ]]; then
-  packages+=(xvfb xdotool imagemagick x11-utils)
-fi
-if [[ ${1:-} == --fuzz ]]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+for option in "$@"; do
+  case $option in
+    --window) packages+=(xvfb xdotool imagemagick x11-utils) ;;
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --install) packages+=(dpkg-dev desktop-file-utils appstream lintian man-db libgtk-3-bin) ;;
+    *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -35,7 +35,6 @@ SdlScreen::SdlScreen() {
     window_ = SDL_CreateWindow("DERRIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                                size.y, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) throw sdlError("cannot open the window");
-    setWindowIcon(window_);
     SDL_SetWindowMinimumSize(window_, 640, 480);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -43,6 +42,7 @@ SdlScreen::SdlScreen() {
         SDL_DestroyWindow(window_);
         throw sdlError("cannot draw into the window");
     }
+    setWindowIcon(window_);  // after the renderer, which may have made the window anew
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;

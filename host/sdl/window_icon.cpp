@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 #include "services/frame.h"
 
@@ -15,6 +16,11 @@ constexpr const char* iconRows[] = {
 #include "assets/icons/window-icon.inc"
 };
 constexpr int iconSize = static_cast<int>(sizeof iconRows / sizeof iconRows[0]);
+static_assert(iconSize > 1 && [] {
+    for (const char* row : iconRows)
+        if (std::char_traits<char>::length(row) != static_cast<std::size_t>(iconSize)) return false;
+    return true;
+}(), "window-icon.inc holds a square: as many rows as each row has pixels");
 
 // The ARGB pixel of one character of a row.
 std::uint32_t pixelOf(char c) {

@@ -142,7 +142,7 @@ std::string iconRows(const Icon& icon) {
             const int c = icon.at(x, y);
             text += c < 0 ? '.' : "0123456789abcdef"[c];
         }
-        text += "\"\n";
+        text += "\",\n";
     }
     return text;
 }

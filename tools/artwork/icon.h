@@ -27,7 +27,7 @@ struct Icon {
 Icon drawIcon(int size);
 // The icon as a PNG file: 8-bit red, green, blue and alpha, compressed with zlib.
 std::string encodeIconPng(const Icon& icon);
-// The icon as C++ string literals, one per row, a hexadecimal digit per pixel
+// The icon as C++ string literals, one per row and each followed by a comma, a hexadecimal digit per pixel
 // (its colour number) and '.' where it is transparent.
 std::string iconRows(const Icon& icon);
 
