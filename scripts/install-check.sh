@@ -11,10 +11,10 @@
 #   package      cpack -G DEB makes a package of section games that depends on SDL2
 #   contents     dpkg-deb -c lists exactly the expected files
 #   lintian      lintian reports no errors on the package
-# With --system (as root, on a machine of your own) it also installs the
-# package, starts DERRIX from its menu entry with gtk-launch, plays, quits,
-# starts it again and finds the table, then purges the package and checks that
-# only the player's folder is left.
+# With --system (as root, on a machine of your own) it also runs
+# scripts/package-trial.sh: installs the package, starts DERRIX from its menu
+# entry with gtk-launch, plays, quits, starts it again and finds the table,
+# then purges the package and checks that only the player's folder is left.
 #
 #   scripts/install-check.sh [--system]
 #
@@ -251,7 +251,10 @@ fi
 
 # ---- --system: the package as a new player meets it.
 if [[ -n $system && -n $deb ]]; then
-    bash "$repo/scripts/package-trial.sh" "$deb" && pass system "installed, played from the menu entry twice, purged" ||
+    if bash "$repo/scripts/package-trial.sh" "$deb"; then
+        pass system "installed, started twice from the menu entry with the table kept, purged without leftovers"
+    else
         fail system "the trial of the installed package failed"
+    fi
 fi
 finish
