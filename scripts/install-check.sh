@@ -132,7 +132,8 @@ for _ in $(seq 100); do
     [[ -s $work/display ]] && break
     sleep 0.05
 done
-export DISPLAY=:$(head -n 1 "$work/display" 2>/dev/null)
+DISPLAY=:$(head -n 1 "$work/display" 2>/dev/null)
+export DISPLAY
 
 # window_shows PID EXPECTED.ppm SECONDS: polls the window of derrix with that
 # process until its picture, mapped back to 640x350 EGA colours, equals the

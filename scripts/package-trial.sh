@@ -60,7 +60,8 @@ dpkg -L derrix | sort >"$work/files"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xpid=$!
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-export DISPLAY=:$(head -n 1 "$work/display")
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
 
 # launch: starts DERRIX from its menu entry; sets win, pid and the picture's place in the window.
 launch() {
