@@ -253,7 +253,7 @@ fi
 # ---- --system: the package as a new player meets it.
 if [[ -n $system && -n $deb ]]; then
     if bash "$repo/scripts/package-trial.sh" "$deb"; then
-        pass system "installed, started twice from the menu entry with the table kept, purged without leftovers"
+        pass system "installed; from the menu entry a game over with the initials NEW, then the table again; purged without leftovers"
     else
         fail system "the trial of the installed package failed"
     fi

@@ -3,9 +3,12 @@
 # installs and purges the package system-wide; run it as root):
 #   1. installs the package with apt (its dependencies with it)
 #   2. starts DERRIX from its menu entry (gtk-launch derrix) on a virtual X
-#      display, starts a round, opens the high score table with H, quits with Q, Y
+#      display and plays a round without laying a piece: the oil scores a few
+#      points in the source and the game is over; enters the initials NEW in
+#      the high score table and answers N to the play-again question
 #   3. starts it again from the menu entry: it plays in the same data folder and
-#      H shows the same table (compared with derrix-sim's picture of that file)
+#      H shows the table with NEW in it (compared with derrix-sim's picture of
+#      that file), then Q and Y end it
 #   4. purges the package: none of its files are left, the player's folder is
 #
 #   scripts/package-trial.sh PACKAGE.deb
@@ -98,21 +101,33 @@ quit() {
     key q
     sleep 1
     key y
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
-    die "DERRIX did not end after Q and Y"
+    ended
 }
 
-step "first start from the menu entry: a round, H, then Q and Y"
+# ended: waits until DERRIX has ended.
+ended() {
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+    die "DERRIX did not end"
+}
+
+step "first start from the menu entry: a round to its game over, the initials NEW, no second game"
 launch
 [[ $(readlink "/proc/$pid/cwd") == "$data" ]] || die "it plays in $(readlink "/proc/$pid/cwd"), not in $data"
-play_to_table
-shot "$work/first-table.png"
-quit
-[[ -f $data/DERRIX.HSC ]] || die "no high score table in $data"
 cmp -s "$data/DERRIX.OV2" /usr/share/derrix/DERRIX.OV2 || die "the pictures were not copied to $data"
+sleep 27
+click 320 175
+# The countdown runs out and the oil stops in the source about 43 s after the click.
+sleep 55
+shot "$work/first-initials.png"
+for k in n e w Return; do key "$k"; sleep 0.3; done
+sleep 3
+key n
+ended
+grep -q '^NEW, *[1-9][0-9]*,' "$data/DERRIX.HSC" || die "the table holds no NEW: $(head -n 2 "$data/DERRIX.HSC")"
+echo "the table's first line: $(head -n 1 "$data/DERRIX.HSC")"
 cp "$data/DERRIX.HSC" "$work/table"
 
-step "second start: the same folder and the same table"
+step "second start: the same folder and the same table, then Q and Y"
 launch
 play_to_table
 shot "$work/second-table.png"
@@ -125,7 +140,7 @@ printf 'wait 27\nclick 320 175\nwait 5\nkey h\nwait 2\nshot table.png\n' >"$work
 differ=$(compare -metric AE -fuzz 20% "$work/second-table.png" "$work/sim/table.png" null: 2>&1)
 ((${differ%%.*} < 400)) || die "the table on the window differs from derrix-sim's in $differ pixels"
 echo "the table shown on the second start equals derrix-sim's but for $differ pixels (the pointer)"
-[[ -n ${DERRIX_TRIAL_SHOTS:-} ]] && cp "$work"/*-table.png "$DERRIX_TRIAL_SHOTS/"
+[[ -n ${DERRIX_TRIAL_SHOTS:-} ]] && cp "$work"/first-*.png "$work"/second-*.png "$DERRIX_TRIAL_SHOTS/"
 
 step "apt-get purge derrix"
 kill "$xpid"
