@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
 #include <system_error>
 
 namespace derrix {
@@ -35,7 +36,8 @@ void placePicture(const fs::path& from, const fs::path& to, std::vector<std::str
     const std::optional<std::string> bytes = readAll(from);
     if (!bytes) return;  // no installed picture: the game says what is missing
     if (readAll(to) == bytes) return;
-    const fs::path temporary = to.string() + ".tmp";
+    // A name of this process's own, so that two games starting at once never share a half-written file.
+    const fs::path temporary = to.string() + "." + std::to_string(::getpid()) + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
@@ -93,7 +95,7 @@ DataFolderChoice chooseDataFolder(const DataFolderPlaces& places) {
         choice.searched.push_back(places.installed);
         return choice;
     }
-    choice.searched.push_back(*user);
+    if (*user != places.start) choice.searched.push_back(*user);
     choice.searched.push_back(places.installed);
     std::error_code error;
     fs::create_directories(*user, error);

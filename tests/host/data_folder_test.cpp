@@ -61,7 +61,9 @@ TEST(DataFolder, OtherwiseThePlayersFolderIsMadeAndGivenTheInstalledPictures) {
     EXPECT_TRUE(c.problems.empty());
     EXPECT_EQ(Tree::read(user / "DERRIX.OV1"), "splash");
     EXPECT_EQ(Tree::read(user / "DERRIX.OV2"), "sheet");
-    EXPECT_FALSE(fs::exists(user / "DERRIX.OV1.tmp"));
+    for (const auto& entry : fs::directory_iterator(user)) {
+        EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
+    }
 }
 
 TEST(DataFolder, StalePicturesAreReplacedAndThePlayersFilesKept) {
@@ -122,6 +124,18 @@ TEST(DataFolder, AFolderThatCannotBeMadeLeavesTheStartFolder) {
     EXPECT_FALSE(c.holdsPictures);
     ASSERT_EQ(c.problems.size(), 1u);
     EXPECT_NE(c.problems[0].find("cannot make"), std::string::npos) << c.problems[0];
+}
+
+TEST(DataFolder, StartedInThePlayersFolderWithoutPicturesItIsFilledInPlace) {
+    Tree t;
+    const fs::path user = t.home / ".local" / "share" / "derrix";
+    fs::create_directories(user);
+    DataFolderPlaces p = t.places();
+    p.start = user;
+    const DataFolderChoice c = chooseDataFolder(p);
+    EXPECT_EQ(c.folder, user);
+    EXPECT_TRUE(c.holdsPictures);
+    EXPECT_EQ(c.searched, (std::vector<fs::path>{user, t.installed}));
 }
 
 TEST(DataFolder, NoHomeAtAllStillSearchesTheStartFolder) {
