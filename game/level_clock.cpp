@@ -1,11 +1,11 @@
 // The countdown of a round: the seconds since the round start, shown under
 // "TIME", audible ticks in the last seconds, the warning tune, and the start of
-// the oil. ELAPSED subtracts two clock texts field by field, modulo a day.
+// the oil. elapsedText subtracts two clock texts field by field, modulo a day.
 #include "game/level_clock.h"
 
 #include <cstdio>
 
-#include "scores/strip.h"
+#include "services/strings.h"
 #include "services/speaker.h"
 #include "services/text_writer.h"
 #include "services/timing.h"
@@ -28,7 +28,7 @@ int fieldValue(const std::string& text, std::size_t at, std::size_t length) {
 
 }  // namespace
 
-std::string ELAPSED(const std::string& startTime, const std::string& endTime) {
+std::string elapsedText(const std::string& startTime, const std::string& endTime) {
     std::string result(8, ' ');
     if (startTime.size() < 8 || endTime.size() < 8) {
         result.replace(0, 5, "ERROR");
@@ -53,33 +53,33 @@ std::string ELAPSED(const std::string& startTime, const std::string& endTime) {
 }
 
 void updateClock(Machine& m, GameState& s) {
-    if (s.oilFlowing == 1) return;
-    const std::string elapsed = ELAPSED(s.roundStartTime, clockText(m));
+    if (s.oilFlowing) return;
+    const std::string elapsed = elapsedText(s.roundStartTime, clockText(m));
     // Only the seconds field counts: a countdown never lasts a minute.
     const int secs = fieldValue(elapsed, elapsed.size() - 2, 2);
     const int left = s.countdownSeconds - secs;
-    const std::string text = stripped(numberText(left));
-    if (s.clockLabelsDrawn == 0) {
+    const std::string text = trimmed(numberText(left));
+    if (!s.clockLabelsDrawn) {
         drawTextAt(m, "OIL", 603, 2, 15, 0);
         drawTextCell(m, "TIME", 2, 76, 15, 0);
-        s.clockLabelsDrawn = 1;
+        s.clockLabelsDrawn = true;
     }
     drawTextCell(m, text + " ", 3, 77, 2, 0);
-    if (secs >= s.countdownSeconds) s.oilFlowing = 1;
-    if (text == "1" && s.warningPlayed == 0) {
-        s.warningPlayed = 1;
+    if (secs >= s.countdownSeconds) s.oilFlowing = true;
+    if (text == "1" && !s.warningPlayed) {
+        s.warningPlayed = true;
         s.tickPhase = 2;
-        if (s.soundOff == 0) playMusic(m, "MBO0L25CDDL35CDCDL40CDCDCDCDCL8C");
+        if (!s.soundOff) playMusic(m, "MBO0L25CDDL35CDCDL40CDCDCDCDCL8C");
     }
     if (text == "6" && s.tickPhase == 0) {
         s.tickPhase = 1;
         s.tickReference = clockText(m);
     }
     if (s.tickPhase == 1) {
-        const std::string d = ELAPSED(s.tickReference, clockText(m));
+        const std::string d = elapsedText(s.tickReference, clockText(m));
         if (fieldValue(d, d.size() - 1, 1) > 0) {
             s.tickReference = clockText(m);
-            if (s.soundOff == 0) tone(m, 100, 0.1);
+            if (!s.soundOff) tone(m, 100, 0.1);
         }
     }
 }

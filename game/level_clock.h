@@ -1,4 +1,4 @@
-// The countdown of a round, measured on the time of day, and ELAPSED.
+// The countdown of a round, measured on the time of day, and elapsedText.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 namespace derrix {
 
 // endTime minus startTime as HH:MM:SS, modulo 24 hours; "ERROR" for short times.
-std::string ELAPSED(const std::string& startTime, const std::string& endTime);
+std::string elapsedText(const std::string& startTime, const std::string& endTime);
 // One countdown step; sets oilFlowing when the countdown is over.
 void updateClock(Machine& m, GameState& s);
 

@@ -3,7 +3,7 @@
 // onto the board and found again later by their colours.
 #include "game/level_layout.h"
 
-#include "scores/strip.h"
+#include "services/strings.h"
 #include "services/text_writer.h"
 #include "services/timing.h"
 #include "services/video.h"
@@ -36,13 +36,13 @@ bool linkRefused(Machine& m, GameState& s, int column, int row) {
 }
 
 void clearBelowWell(Machine& m, GameState& s) {
-    if (s.wellPresent == 1) drawCell(m, s, s.wellColumn, s.wellRow + 2, s.tiles.emptyCell);
+    if (s.wellPresent) drawCell(m, s, s.wellColumn, s.wellRow + 2, s.tiles.emptyCell);
 }
 
 }  // namespace
 
 std::string levelDigit(int level) {
-    const std::string text = stripped(numberText(level));
+    const std::string text = trimmed(numberText(level));
     return text.substr(text.size() - 1);
 }
 
@@ -63,8 +63,8 @@ void placeOilWell(Machine& m, GameState& s) {
     s.wellColumn = wells[k].column;
     s.wellRow = wells[k].row;
     drawCell(m, s, s.wellColumn, s.wellRow, s.tiles.oilWell);
-    s.wellProbeX = s.ColumnX[static_cast<std::size_t>(s.wellColumn)] + 24;
-    s.wellProbeY = s.RowY[static_cast<std::size_t>(s.wellRow + 1)] + 37;
+    s.wellProbeX = s.columnX[static_cast<std::size_t>(s.wellColumn)] + 24;
+    s.wellProbeY = s.rowY[static_cast<std::size_t>(s.wellRow + 1)] + 37;
     // Each case fixes the source, drawing its row before its direction.
     switch (k) {
         case 1: s.sourceColumn = 10; s.sourceRow = draw(s, 2, 6); s.oilDirection = draw(s, 1, 4); break;
@@ -76,7 +76,7 @@ void placeOilWell(Machine& m, GameState& s) {
         case 7: s.sourceColumn = 1; s.sourceRow = 2; s.oilDirection = 2; break;
         default: s.sourceColumn = 3; s.sourceRow = 1; s.oilDirection = 4; break;
     }
-    s.wellPresent = 1;
+    s.wellPresent = true;
 }
 
 void placeObstacles(Machine& m, GameState& s) {
@@ -91,7 +91,7 @@ void placeObstacles(Machine& m, GameState& s) {
         count = draw(s, 5, 9);
         if (L >= 21) count = draw(s, 8, 15);
     }
-    if (s.bonusRound == 1 || s.wellPresent == 1) count = 2;
+    if (s.bonusRound || s.wellPresent) count = 2;
     for (int k = 0; k < count; ++k) {
         int column = 0, row = 0;
         do {
@@ -129,7 +129,7 @@ void placeLinksA(Machine& m, GameState& s) {
                                           {{1, 10}, {2, 7}},  {{2, 10}, {1, 8}}, {{2, 11}, {1, 7}},
                                           {{1, 10}, {2, 8}},  {{2, 11}, {2, 8}}};
     const TileCatalogue& t = s.tiles;
-    placeLinks(m, s, s.bonusRound == 1 ? 8 : draw(s, 1, 3), 1, kinds, [&](int kind) -> const ImageBlock* {
+    placeLinks(m, s, s.bonusRound ? 8 : draw(s, 1, 3), 1, kinds, [&](int kind) -> const ImageBlock* {
         switch (kind) {
             case 1: return &t.linkA1;
             case 2: return &t.linkA2;
@@ -147,7 +147,7 @@ void placeLinksB(Machine& m, GameState& s) {
                                           {{1, 11}, {2, 7}}, {{2, 10}, {1, 8}}, {{2, 11}, {1, 7}},
                                           {{1, 10}, {2, 7}}, {{2, 11}, {2, 7}}};
     const TileCatalogue& t = s.tiles;
-    placeLinks(m, s, s.bonusRound == 1 ? 2 : draw(s, 1, 3), 2, kinds, [&](int kind) -> const ImageBlock* {
+    placeLinks(m, s, s.bonusRound ? 2 : draw(s, 1, 3), 2, kinds, [&](int kind) -> const ImageBlock* {
         switch (kind) {
             case 2: return &t.linkB2;
             case 3: return &t.linkB3;
@@ -162,9 +162,9 @@ void placeLinksB(Machine& m, GameState& s) {
 void layoutLevel(Machine& m, GameState& s) {
     const int L = s.level;
     const std::string digit = levelDigit(L);
-    if (s.bonusRound != 1) placeOilWell(m, s);
+    if (!s.bonusRound) placeOilWell(m, s);
     placeObstacles(m, s);
-    if (s.wellPresent != 1) {
+    if (!s.wellPresent) {
         static constexpr Range columns[5] = {{0, 0}, {1, 11}, {1, 10}, {1, 11}, {2, 11}};
         static constexpr Range rows[5] = {{0, 0}, {2, 8}, {1, 8}, {1, 7}, {1, 8}};
         for (;;) {
@@ -180,8 +180,8 @@ void layoutLevel(Machine& m, GameState& s) {
             if (s.probeColour != fixedColour) break;
         }
     }
-    s.oilX = s.ColumnX[static_cast<std::size_t>(s.sourceColumn)] + 22;
-    s.oilY = s.RowY[static_cast<std::size_t>(s.sourceRow)] + 15;
+    s.oilX = s.columnX[static_cast<std::size_t>(s.sourceColumn)] + 22;
+    s.oilY = s.rowY[static_cast<std::size_t>(s.sourceRow)] + 15;
 
     if (L != 0 && (digit == "0" || digit == "2" || digit == "5" || digit == "7")) placeLinksA(m, s);
     if (digit == "4" || digit == "6") {
@@ -189,7 +189,7 @@ void layoutLevel(Machine& m, GameState& s) {
     } else if (L > 3 && draw(s, 1, 12) == 7) {
         placeLinksB(m, s);
     }
-    if (s.bonusRound == 1) {
+    if (s.bonusRound) {
         placeLinksA(m, s);
         if (digit == "9") placeLinksB(m, s);
     }
@@ -208,7 +208,7 @@ void layoutLevel(Machine& m, GameState& s) {
     const ImageBlock* sources[5] = {nullptr, &s.tiles.sourceUp, &s.tiles.sourceRight,
                                     &s.tiles.sourceDown, &s.tiles.sourceLeft};
     drawCell(m, s, s.sourceColumn, s.sourceRow, *sources[s.oilDirection]);
-    if (s.bonusRound == 1) {
+    if (s.bonusRound) {
         drawTextCell(m, std::string(16, ' '), 24, 42, 0, 0);
         drawTextCell(m, std::string(16, ' '), 23, 41, 0, 0);
     }

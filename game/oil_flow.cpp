@@ -31,21 +31,21 @@ void turn(Machine& m, GameState& s) {
     }
     if (++s.stallCount > 30) {
         s.stallCount = 0;
-        s.roundOver = 1;
+        s.roundOver = true;
     }
 }
 
 // One flow step; `variant` 0 is the round loop's (it hides the pointer), 1 the quiet one.
 void flowStep(Machine& m, GameState& s, int variant) {
     const bool showsPointer = variant == 0;
-    if (s.roundOver == 1) return;
-    if (s.oilFlowing == 1) {
+    if (s.roundOver) return;
+    if (s.oilFlowing) {
         if (++s.scoreRefreshCount[static_cast<std::size_t>(variant)] == 3) {
             showScore(m, s);
             s.scoreRefreshCount[static_cast<std::size_t>(variant)] = 0;
         }
     }
-    if (s.oilFlowing != 1) return;
+    if (!s.oilFlowing) return;
     if (++s.stepCount >= s.speed) {
         delayTicks(m, 1);
         s.stepCount = 0;
@@ -59,16 +59,16 @@ void flowStep(Machine& m, GameState& s, int variant) {
         default: break;
     }
     if (showsPointer) mouseHide(m);
-    s.probeColour = pixelColour(m, px, py);
-    if (s.probeColour == channelColour) s.score += 1;
-    if (s.probeColour == oilColour) {
+    const int probeColour = pixelColour(m, px, py);
+    if (probeColour == channelColour) s.score += 1;
+    if (probeColour == oilColour) {
         s.score += 100;
         ++s.crossCount;
         showCrossCount(m, s);
-        if (s.soundOff == 0) playMusic(m, "MBO0L32CABCDEFG");
+        if (!s.soundOff) playMusic(m, "MBO0L32CABCDEFG");
     }
-    if (s.probeColour == channelColour || s.probeColour == oilColour) {
-        const int jump = s.probeColour == channelColour ? 1 : 0;
+    if (probeColour == channelColour || probeColour == oilColour) {
+        const int jump = probeColour == channelColour ? 1 : 0;
         switch (s.oilDirection) {
             case 1: s.oilY -= jump ? 1 : 6; break;
             case 2: s.oilX += jump ? 1 : 7; break;
@@ -81,8 +81,8 @@ void flowStep(Machine& m, GameState& s, int variant) {
         return;
     }
     if (showsPointer) mouseShow(m);
-    if (s.probeColour == stopColour) {
-        s.roundOver = 1;
+    if (probeColour == stopColour) {
+        s.roundOver = true;
         return;
     }
     turn(m, s);
@@ -91,8 +91,8 @@ void flowStep(Machine& m, GameState& s, int variant) {
 // Makes n flow steps of the quiet variant while the oil flows; true when the round ended.
 bool quietSteps(Machine& m, GameState& s, int n) {
     for (int k = 0; k < n; ++k) {
-        if (s.oilFlowing == 1) advanceOilQuiet(m, s);
-        if (s.roundOver == 1) return true;
+        if (s.oilFlowing) advanceOilQuiet(m, s);
+        if (s.roundOver) return true;
     }
     return false;
 }
@@ -104,8 +104,8 @@ void advanceOil(Machine& m, GameState& s) { flowStep(m, s, 0); }
 void advanceOilQuiet(Machine& m, GameState& s) { flowStep(m, s, 1); }
 
 void replacePiece(Machine& m, GameState& s) {
-    const int x = s.ColumnX[static_cast<std::size_t>(s.clickColumn)];
-    const int y = s.RowY[static_cast<std::size_t>(s.clickRow)];
+    const int x = s.columnX[static_cast<std::size_t>(s.clickColumn)];
+    const int y = s.rowY[static_cast<std::size_t>(s.clickRow)];
     const ImageBlock* frames[7] = {nullptr,
                                    &s.tiles.transitionFrame1, &s.tiles.transitionFrame2,
                                    &s.tiles.transitionFrame3, &s.tiles.transitionFrame4,
@@ -116,12 +116,12 @@ void replacePiece(Machine& m, GameState& s) {
         if (quietSteps(m, s, 2)) return true;
         drawBlock(m, x, y, *frames[frame]);
         if (quietSteps(m, s, 1)) return true;
-        const int n = s.oilFlowing == 1 ? 2 : 7;
+        const int n = s.oilFlowing ? 2 : 7;
         for (int k = 0; k < n; ++k) {
             if (quietSteps(m, s, 2)) return true;
-            if (s.oilFlowing == 0) {
+            if (!s.oilFlowing) {
                 updateClock(m, s);
-                if (s.oilFlowing == 0) delayTicks(m, 2);
+                if (!s.oilFlowing) delayTicks(m, 2);
             }
             if (quietSteps(m, s, 2)) return true;
             updateClock(m, s);
@@ -132,10 +132,9 @@ void replacePiece(Machine& m, GameState& s) {
     for (int frame = 1; frame <= 6; ++frame) {
         const bool ended = pass(frame);
         drawBlock(m, x, y, s.tiles.emptyCell);
-        if (s.soundOff == 0) tone(m, 200, 0.1);
+        if (!s.soundOff) tone(m, 200, 0.1);
         if (ended || quietSteps(m, s, 1)) break;
     }
-    s.placeVerdict = 0;
 }
 
 }  // namespace derrix

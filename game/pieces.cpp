@@ -67,7 +67,7 @@ void showQueue(Machine& m, GameState& s) {
     s.sequencePos = s.sequencePos - 1;
     if (s.sequencePos < 1 - sequenceTop) s.sequencePos += sequenceTop;  // keeps the count bounded
     bool covered[5] = {false, false, false, false, false};
-    if (s.bonusRound != 1) {
+    if (!s.bonusRound) {
         if (s.level >= 11 && s.level <= 19) covered[1] = true;
         if (s.level >= 20 && s.level <= 39) covered[2] = covered[1] = true;
         if (s.level >= 40) covered[2] = covered[1] = covered[3] = true;

@@ -9,9 +9,9 @@
 #include "game/pieces.h"
 #include "game/round_end.h"
 #include "game/scoring.h"
-#include "scores/high_scores.h"
-#include "scores/quit.h"
-#include "scores/settings.h"
+#include "game/high_scores.h"
+#include "game/quit.h"
+#include "game/settings.h"
 #include "services/input.h"
 #include "services/speaker.h"
 #include "services/timing.h"
@@ -28,7 +28,7 @@ void pointerToQueue(Machine& m) {
 }
 
 void poll(Machine& m, GameState& s) {
-    pollInput(m, 1, s.keyAscii, s.keyScan, s.leftPresses, s.rightPresses);
+    s.input = pollInput(m, true);
 }
 
 // One countdown step and one flow step, as every idle pass of the loop makes.
@@ -40,27 +40,27 @@ void clockAndOil(Machine& m, GameState& s) {
 }  // namespace
 
 Phase startRound(Machine& m, GameState& s) {
-    if (s.bonusRound != 1) {
+    if (!s.bonusRound) {
         drawCell(m, s, 3, 4, s.tiles.startBanner);
         do {
             poll(m, s);
-        } while (s.leftPresses == 0 && !(s.keyAscii != 0 && s.keyScan != 0));
+        } while (s.input.leftPresses == 0 && !(s.input.keyAscii != 0 && s.input.keyScan != 0));
         for (int column = 3; column <= 8; ++column) drawCell(m, s, column, 4, s.tiles.emptyCell);
     }
     showCrossCount(m, s);
     // The level still holds the round just finished: the speed rises once, for level 10 on.
-    if (s.level == 9 && s.bonusRound == 0) s.speed = s.speed + 1;
-    if (s.bonusRound != 1) {
+    if (s.level == 9 && !s.bonusRound) s.speed = s.speed + 1;
+    if (!s.bonusRound) {
         const int L = s.level;
-        s.wanderActive = (L == 1 || L == 4 || L == 8 || L == 14 || L == 18 || L > 25) ? 1 : 0;
+        s.wanderActive = L == 1 || L == 4 || L == 8 || L == 14 || L == 18 || L > 25;
     }
     s.stepCount = 0;
     buildSequence(m, s);
     s.sequencePos = 200;
     flushKeyboard(m);
-    s.warningPlayed = 0;
+    s.warningPlayed = false;
     s.tickPhase = 0;
-    if (s.bonusRound == 1) bonusRoundOpening(m, s);
+    if (s.bonusRound) bonusRoundOpening(m, s);
     layoutLevel(m, s);
     s.stallCount = 0;
     s.scoreRefreshCount = {0, 0};
@@ -70,8 +70,8 @@ Phase startRound(Machine& m, GameState& s) {
     if (s.level > 30) s.countdownSeconds = 25;
     if (s.level > 40) s.countdownSeconds = 20;
     s.roundStartTime = clockText(m);
-    s.roundOver = 0;
-    if (s.bonusRound != 1) s.level = s.level + 1;
+    s.roundOver = false;
+    if (!s.bonusRound) s.level = s.level + 1;
     s.scoreToReach = 20 * s.level + s.score + 200;
     pointerToQueue(m);
     showTargets(m, s);
@@ -85,7 +85,7 @@ Phase roundLoop(Machine& m, GameState& s) {
     for (;;) {
         switch (step) {
             case Step::nextPiece:  // A
-                if (s.roundOver == 1) return Phase::endRound;
+                if (s.roundOver) return Phase::endRound;
                 mouseHide(m);
                 showQueue(m, s);
                 pointerToQueue(m);
@@ -97,25 +97,25 @@ Phase roundLoop(Machine& m, GameState& s) {
 
             case Step::pickUp:  // B
                 poll(m, s);
-                if (s.keyAscii == 32) s.stepCount = -10000;  // the oil races until the count climbs back
+                if (s.input.keyAscii == 32) s.stepCount = -10000;  // the oil races until the count climbs back
                 handleKeys(m, s);
-                if (s.leftPresses == 0) {
+                if (s.input.leftPresses == 0) {
                     clockAndOil(m, s);
-                    step = s.roundOver == 1 ? Step::nextPiece : Step::pickUp;
+                    step = s.roundOver ? Step::nextPiece : Step::pickUp;
                     break;
                 }
-                if (s.wanderActive == 1) moveWanderer(m, s);
+                if (s.wanderActive) moveWanderer(m, s);
                 step = Step::inHand;
                 break;
 
             case Step::inHand: {  // C
                 mouseHide(m);
                 drawBlock(m, 228, 310, s.tiles.emptyCell);
-                limitMouse(m, s.ColumnX[1], s.RowY[1], s.ColumnX[12] - 2, s.RowY[9] - 2);
-                setMousePosition(m, s.ColumnX[5] + 13, s.RowY[8] + 15);
+                limitMouse(m, s.columnX[1], s.rowY[1], s.columnX[12] - 2, s.rowY[9] - 2);
+                setMousePosition(m, s.columnX[5] + 13, s.rowY[8] + 15);
                 mouseShow(m);
                 flushKeyboard(m);
-                s.leftPresses = 0;
+                s.input.leftPresses = 0;
                 step = Step::place;
                 break;
             }
@@ -123,10 +123,10 @@ Phase roundLoop(Machine& m, GameState& s) {
             case Step::place: {  // D
                 poll(m, s);
                 handleKeys(m, s);
-                if (s.leftPresses == 0) {
+                if (s.input.leftPresses == 0) {
                     clockAndOil(m, s);
                     // When the oil stops with a piece in hand, the piece is lost.
-                    step = s.roundOver == 1 ? Step::nextPiece : Step::place;
+                    step = s.roundOver ? Step::nextPiece : Step::place;
                     break;
                 }
                 int mx = 0, my = 0;
@@ -136,7 +136,6 @@ Phase roundLoop(Machine& m, GameState& s) {
                     beep(m);
                     break;  // the pointer stays where it is
                 }
-                s.placeVerdict = 0;
                 mouseHide(m);
                 if (probeCell(m, s, s.clickColumn, s.clickRow, cornerPixel) == fixedColour) {
                     beep(m);
@@ -144,20 +143,20 @@ Phase roundLoop(Machine& m, GameState& s) {
                     step = Step::inHand;
                     break;
                 }
+                bool oilAtAnEdge = false;
                 for (const Probe& p : {nearCornerPixel, topEdgePixel, rightEdgePixel, bottomEdgePixel, leftEdgePixel}) {
-                    if (probeCell(m, s, s.clickColumn, s.clickRow, p) == oilColour) s.placeVerdict = 1;
+                    if (probeCell(m, s, s.clickColumn, s.clickRow, p) == oilColour) oilAtAnEdge = true;
                 }
-                if (s.placeVerdict == 1) {
-                    s.placeVerdict = 0;
+                if (oilAtAnEdge) {
                     beep(m);
                     mouseShow(m);
                     step = Step::inHand;
                     break;
                 }
-                if (probeCell(m, s, s.clickColumn, s.clickRow, centrePixel) == channelColour) s.placeVerdict = 2;
+                const bool pieceThere = probeCell(m, s, s.clickColumn, s.clickRow, centrePixel) == channelColour;
                 mouseShow(m);
                 mouseHide(m);
-                if (s.placeVerdict == 2) replacePiece(m, s);
+                if (pieceThere) replacePiece(m, s);
                 const ImageBlock* image = pieceImage(s.tiles, currentPiece(s));
                 if (image) drawCell(m, s, s.clickColumn, s.clickRow, *image);
                 pointerToQueue(m);
@@ -170,35 +169,34 @@ Phase roundLoop(Machine& m, GameState& s) {
 }
 
 void handleKeys(Machine& m, GameState& s) {
-    if (s.oilFlowing == 0 && (s.keyAscii == 'H' || s.keyAscii == 'h')) showHighScores(m, s);
-    if (s.keyAscii == 'S' || s.keyAscii == 's') toggleSound(m, s);
-    if (s.oilFlowing == 0 && (s.keyAscii == 'Q' || s.keyAscii == 'q')) confirmQuit(m, s);
+    if (!s.oilFlowing && (s.input.keyAscii == 'H' || s.input.keyAscii == 'h')) showHighScores(m, s);
+    if (s.input.keyAscii == 'S' || s.input.keyAscii == 's') toggleSound(m, s);
+    if (!s.oilFlowing && (s.input.keyAscii == 'Q' || s.input.keyAscii == 'q')) confirmQuit(m, s);
 }
 
 void moveWanderer(Machine& m, GameState& s) {
     mouseHide(m);
     for (int tries = 1;; ++tries) {
         reseedRandom(m, s);
-        s.wanderTryColumn = static_cast<int>(rnd(s) * 11) + 1;
-        s.wanderTryRow = static_cast<int>(rnd(s) * 8) + 1;
+        const int c = static_cast<int>(rnd(s) * 11) + 1;
+        const int r = static_cast<int>(rnd(s) * 8) + 1;
         if (tries > 100) {
             // No suitable cell in a hundred tries: the obstacle stays put for the rest of the round.
             mouseShow(m);
-            s.wanderActive = 0;
+            s.wanderActive = false;
             return;
         }
-        const int c = s.wanderTryColumn, r = s.wanderTryRow;
-        s.probeColour = probeCell(m, s, c, r, cornerPixel);
+        const int corner = probeCell(m, s, c, r, cornerPixel);
         bool refused = false;
-        for (int colour : {1, 13, 5, 6, 4, 11}) refused = refused || s.probeColour == colour;
+        for (int colour : {1, 13, 5, 6, 4, 11}) refused = refused || corner == colour;
         if (refused) continue;
         for (const Probe& p : {topEdgePixel, rightNeighbourPixel, belowNeighbourPixel, leftEdgePixel}) {
-            s.probeColour = probeCell(m, s, c, r, p);
-            if (s.probeColour == oilColour || s.probeColour == channelColour) refused = true;
+            const int edge = probeCell(m, s, c, r, p);
+            if (edge == oilColour || edge == channelColour) refused = true;
         }
         if (refused) continue;
         drawCell(m, s, c, r, s.tiles.obstacleTile);
-        if (s.soundOff == 0) tone(m, 200, 0.2);
+        if (!s.soundOff) tone(m, 200, 0.2);
         if (s.wanderColumn != 0 && s.wanderRow != 0) drawCell(m, s, s.wanderColumn, s.wanderRow, s.tiles.emptyCell);
         s.wanderColumn = c;
         s.wanderRow = r;

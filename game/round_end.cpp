@@ -3,10 +3,11 @@
 #include "game/round_end.h"
 
 #include "game/scoring.h"
-#include "scores/high_scores.h"
-#include "scores/quit.h"
-#include "scores/settings.h"
-#include "scores/strip.h"
+#include "game/high_scores.h"
+#include "game/quit.h"
+#include "game/settings.h"
+#include "services/program_exit.h"
+#include "services/strings.h"
 #include "services/input.h"
 #include "services/speaker.h"
 #include "services/text_writer.h"
@@ -37,7 +38,7 @@ void revealCell(Machine& m, GameState& s, int column, int row, const ImageBlock&
 }  // namespace
 
 void showTargets(Machine& m, GameState& s) {
-    if (s.bonusRound != 1) {
+    if (!s.bonusRound) {
         drawTextCell(m, "SCORE TO REACH", 23, 41, 3, 0);
         drawTextCell(m, "  " + numberText(s.scoreToReach) + "      ", 24, 42, 15, 0);
     } else {
@@ -57,46 +58,44 @@ Phase endRound(Machine& m, GameState& s) {
     // Whether the oil reached the well is read off the board once, as the oil
     // left it: the award messages drawn later may cover the well's probe pixel,
     // and the verdict must follow the oil, not the messages.
-    const bool wellReached = s.wellPresent == 1 && wellHoldsOil(m, s);
+    const bool wellReached = s.wellPresent && wellHoldsOil(m, s);
     removeUnfilledPieces(m, s);
     countOilLinks(m, s);
     if (s.linkPoints > 1) awardOilLinks(m, s);
-    s.roundOver = 0;
+    s.roundOver = false;
     s.stallCount = 0;
     s.scoreRefreshCount[0] = 0;
-    s.oilFlowing = 0;
-    if (s.wellPresent == 1) awardOilWell(m, s, wellReached);
+    s.oilFlowing = false;
+    if (s.wellPresent) awardOilWell(m, s, wellReached);
     if (s.crossCount >= 4) awardCrosses(m, s);
 
-    if (s.bonusRound != 1 && s.score < s.scoreToReach) return Phase::gameOver;
-    if (s.wellPresent == 1 && !wellReached) {
-        s.wellPresent = 0;
+    if (!s.bonusRound && s.score < s.scoreToReach) return Phase::gameOver;
+    if (s.wellPresent && !wellReached) {
+        s.wellPresent = false;
         return Phase::gameOver;
     }
-    s.wellPresent = 0;
+    s.wellPresent = false;
     clearBoard(m, s);
     s.crossCount = 0;
-    if (s.bonusRound == 1) s.bonusRound = 0;
+    if (s.bonusRound) s.bonusRound = false;
     if (s.score >= s.nextBonusScore) {
-        s.bonusRound = 1;
+        s.bonusRound = true;
         s.nextBonusScore += 10000;
     }
-    s.wanderActive = 0;
+    s.wanderActive = false;
     s.wanderColumn = 0;
     s.wanderRow = 0;
-    s.wanderTryColumn = 0;
-    s.wanderTryRow = 0;
     return Phase::startRound;
 }
 
 Phase gameOver(Machine& m, GameState& s) {
-    if (s.soundOff == 0) playMusic(m, "MBL8O0BAGFEDL2C");
+    if (!s.soundOff) playMusic(m, "MBL8O0BAGFEDL2C");
     delayTicks(m, 3);
     revealCell(m, s, 5, 4, s.tiles.gameOverBlock1);
     revealCell(m, s, 6, 4, s.tiles.gameOverBlock2);
     revealCell(m, s, 7, 4, s.tiles.gameOverBlock3);
     delaySeconds(m, 2);
-    s.fromGameOver = 1;
+    s.fromGameOver = true;
     showHighScores(m, s);
     delayTicks(m, 5);
     drawCell(m, s, 5, 4, s.tiles.transitionFrame4);
@@ -118,31 +117,29 @@ Phase newGame(Machine& m, GameState& s) {
     s.scoreToReach = 0;
     s.stepCount = 0;
     s.level = 0;
-    s.fromGameOver = 0;
+    s.fromGameOver = false;
     s.crossCount = 0;
     s.linkPoints = 0;
     s.linkCount = 0;
     s.roundStartTime = clockText(m);
-    s.oilFlowing = 0;
-    s.roundOver = 0;
+    s.oilFlowing = false;
+    s.roundOver = false;
     s.nextBonusScore = 10000;
-    s.wellPresent = 0;
+    s.wellPresent = false;
     s.wellProbeX = 0;
     s.wellProbeY = 0;
     s.wellColumn = 0;
     s.wellRow = 0;
-    s.wanderActive = 0;
+    s.wanderActive = false;
     s.wanderColumn = 0;
     s.wanderRow = 0;
-    s.wanderTryColumn = 0;
-    s.wanderTryRow = 0;
     readSpeedFile(m, s);
     clearBoard(m, s);
     return Phase::startRound;
 }
 
 void bonusRoundOpening(Machine& m, GameState& s) {
-    if (s.soundOff == 0) playMusic(m, "MBL12O0CDEFGABL4O1C");
+    if (!s.soundOff) playMusic(m, "MBL12O0CDEFGABL4O1C");
     revealCell(m, s, 2, 2, s.tiles.bonusRoundBlock1);
     revealCell(m, s, 3, 2, s.tiles.bonusRoundBlock2);
     revealCell(m, s, 4, 2, s.tiles.bonusRoundBlock3);

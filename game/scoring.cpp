@@ -3,7 +3,7 @@
 // each announced and counted up on the score line.
 #include "game/scoring.h"
 
-#include "scores/strip.h"
+#include "services/strings.h"
 #include "services/input.h"
 #include "services/speaker.h"
 #include "services/text_writer.h"
@@ -27,14 +27,14 @@ void showScore(Machine& m, GameState& s) {
 
 void showCrossCount(Machine& m, GameState& s) {
     drawTextAt(m, "  ", 608, 174, 15, 3);
-    drawTextAt(m, stripped(numberText(s.crossCount)), 608, 174, 15, 3);
+    drawTextAt(m, trimmed(numberText(s.crossCount)), 608, 174, 15, 3);
 }
 
 void countUp(Machine& m, GameState& s, double base, int amount, int step) {
     for (int i = 1; i <= amount; i += step) {
         drawTextCell(m, "SCORE:" + numberText(base + i) + "  ", 23, 60, 14, 0);
         delayTicks(m, 1);
-        if (s.soundOff == 0) tone(m, 100, 0.1);
+        if (!s.soundOff) tone(m, 100, 0.1);
     }
 }
 
@@ -45,18 +45,18 @@ void removeUnfilledPiece(Machine& m, GameState& s, int column, int row) {
     drawCell(m, s, column, row, s.tiles.transitionFrame2);
     drawCell(m, s, column, row, s.tiles.transitionFrame1);
     drawCell(m, s, column, row, s.tiles.emptyCell);
-    if (s.bonusRound != 1) {
+    if (!s.bonusRound) {
         s.score += -65;
         showScore(m, s);
     }
-    if (s.soundOff == 0) tone(m, 200, 0.2);
+    if (!s.soundOff) tone(m, 200, 0.2);
 }
 
 void removeUnfilledPieces(Machine& m, GameState& s) {
     for (int column = 1; column <= boardColumns; ++column) {
         for (int row = 1; row <= boardRows; ++row) {
-            s.probeColour = probeCell(m, s, column, row, centrePixel);
-            if (s.probeColour == channelColour) {
+            const int centre = probeCell(m, s, column, row, centrePixel);
+            if (centre == channelColour) {
                 delayTicks(m, 3);
                 removeUnfilledPiece(m, s, column, row);
             }
@@ -69,9 +69,9 @@ void countOilLinks(Machine& m, GameState& s) {
     s.linkCount = 0;
     for (int column = 1; column <= boardColumns; ++column) {
         for (int row = 1; row <= boardRows; ++row) {
-            s.probeColour = probeCell(m, s, column, row, cornerPixel);
+            const int corner = probeCell(m, s, column, row, cornerPixel);
             int value = 0;
-            switch (s.probeColour) {
+            switch (corner) {
                 case 6: value = 100; break;
                 case 13: value = 500; break;
                 case 5: value = 1000; break;
@@ -88,11 +88,11 @@ void countOilLinks(Machine& m, GameState& s) {
 }
 
 void awardOilLinks(Machine& m, GameState& s) {
-    const std::string points = stripped(numberText(s.linkPoints));
-    const std::string count = stripped(numberText(s.linkCount));
+    const std::string points = trimmed(numberText(s.linkPoints));
+    const std::string count = trimmed(numberText(s.linkCount));
     const std::string noun = count == "1" ? " BONUS OIL LINK " : " BONUS OIL LINKS ";
     drawTextCell(m, " " + points + " POINTS FOR " + count + noun, 4, 23, 15, 1);
-    if (s.soundOff == 0) playMusic(m, "MBL32O0CDEFGAB");
+    if (!s.soundOff) playMusic(m, "MBL32O0CDEFGAB");
     delaySeconds(m, 3);
     flushKeyboard(m);
     countUp(m, s, s.score, s.linkPoints, s.linkPoints > 500 ? 50 : 10);
@@ -103,7 +103,7 @@ void awardOilLinks(Machine& m, GameState& s) {
 void awardOilWell(Machine& m, GameState& s, bool wellReached) {
     if (!wellReached) return;
     drawTextCell(m, " 100 BONUS POINTS FOR OIL WELL ", 5, 23, 15, 1);
-    if (s.soundOff == 0) playMusic(m, "L16O0CDEFGAB");
+    if (!s.soundOff) playMusic(m, "L16O0CDEFGAB");
     delaySeconds(m, 1);
     countUp(m, s, s.score, 100, 5);
     s.score += 100;
@@ -130,9 +130,9 @@ void awardCrosses(Machine& m, GameState& s) {
     const char* shown = row->shown;
     s.score += bonus;
     s.crossCount = 0;
-    const std::string amount = stripped(numberText(bonus));
+    const std::string amount = trimmed(numberText(bonus));
     drawTextCell(m, " " + amount + " BONUS POINTS FOR " + shown + " CROSSES ", 6, 23, 15, 1);
-    if (s.soundOff == 0) playMusic(m, "L16O0CDEFGAB");
+    if (!s.soundOff) playMusic(m, "L16O0CDEFGAB");
     delaySeconds(m, 3);
     flushKeyboard(m);
     countUp(m, s, base, bonus, 50);

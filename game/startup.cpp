@@ -7,7 +7,7 @@
 
 #include "game/round_end.h"
 #include "game/title.h"
-#include "scores/settings.h"
+#include "game/settings.h"
 #include "services/files.h"
 #include "services/input.h"
 #include "services/pictures.h"
@@ -40,15 +40,15 @@ void startUp(Machine& m, GameState& s) {
     enterGraphics(m);
     s.pieceSequence.fill(0);
     fillTitleTables(s);
-    s.PageOffset = {0, 30000};
+    s.pageOffset = {0, 30000};
 
     // The splash shows on page 1 while the sprite sheet loads into the hidden page 0.
     int result = 0;
-    setDrawOffset(m, static_cast<std::uint16_t>(s.PageOffset[1]));
+    setDrawOffset(m, static_cast<std::uint16_t>(s.pageOffset[1]));
     loadPicture(m, "DERRIX.OV1", 0, 0, result);
-    setDisplayOffset(m, static_cast<std::uint16_t>(s.PageOffset[1]));
+    setDisplayOffset(m, static_cast<std::uint16_t>(s.pageOffset[1]));
     delaySeconds(m, 1);
-    setDrawOffset(m, static_cast<std::uint16_t>(s.PageOffset[0]));
+    setDrawOffset(m, static_cast<std::uint16_t>(s.pageOffset[0]));
     loadPicture(m, "DERRIX.OV2", 0, 0, result);  // as with the splash, the result is not examined
 
     fillGridTables(s);
@@ -65,7 +65,7 @@ void boardIntro(Machine& m, GameState& s) {
         }
     }
     // The playfield appears with the sheet's row 2 and column 11 still showing.
-    setDisplayOffset(m, static_cast<std::uint16_t>(s.PageOffset[0]));
+    setDisplayOffset(m, static_cast<std::uint16_t>(s.pageOffset[0]));
     delaySeconds(m, 2);
     for (int column = 2; column <= boardColumns; ++column) drawCell(m, s, column, 2, s.tiles.emptyCell);
     selectFont14(m);

@@ -7,17 +7,17 @@
 namespace derrix {
 
 void fillGridTables(GameState& s) {
-    s.ColumnX.fill(0);
-    s.RowY.fill(0);
+    s.columnX.fill(0);
+    s.rowY.fill(0);
     int i = 1;
-    for (int x = 19; x <= 649; x += 52) s.ColumnX[static_cast<std::size_t>(i++)] = x;
+    for (int x = 19; x <= 649; x += 52) s.columnX[static_cast<std::size_t>(i++)] = x;
     i = 1;
-    for (int y = 8; y <= 348; y += 37) s.RowY[static_cast<std::size_t>(i++)] = y;
+    for (int y = 8; y <= 348; y += 37) s.rowY[static_cast<std::size_t>(i++)] = y;
 }
 
 int probeCell(const Machine& m, const GameState& s, int column, int row, Probe p) {
-    return pixelColour(m, s.ColumnX[static_cast<std::size_t>(column)] + p.dx,
-                       s.RowY[static_cast<std::size_t>(row)] + p.dy);
+    return pixelColour(m, s.columnX[static_cast<std::size_t>(column)] + p.dx,
+                       s.rowY[static_cast<std::size_t>(row)] + p.dy);
 }
 
 void hitTest(const GameState& s, int mx, int my, int& column, int& row) {
@@ -25,15 +25,15 @@ void hitTest(const GameState& s, int mx, int my, int& column, int& row) {
     column = 0;
     row = 0;
     for (int i = 1; i <= boardColumns; ++i) {
-        if (s.ColumnX[static_cast<std::size_t>(i)] < mx && mx < s.ColumnX[static_cast<std::size_t>(i + 1)]) column = i;
+        if (s.columnX[static_cast<std::size_t>(i)] < mx && mx < s.columnX[static_cast<std::size_t>(i + 1)]) column = i;
     }
     for (int j = 1; j <= boardRows; ++j) {
-        if (s.RowY[static_cast<std::size_t>(j)] < my && my < s.RowY[static_cast<std::size_t>(j + 1)]) row = j;
+        if (s.rowY[static_cast<std::size_t>(j)] < my && my < s.rowY[static_cast<std::size_t>(j + 1)]) row = j;
     }
 }
 
 void drawCell(Machine& m, const GameState& s, int column, int row, const ImageBlock& block) {
-    drawBlock(m, s.ColumnX[static_cast<std::size_t>(column)], s.RowY[static_cast<std::size_t>(row)], block);
+    drawBlock(m, s.columnX[static_cast<std::size_t>(column)], s.rowY[static_cast<std::size_t>(row)], block);
 }
 
 void reseedRandom(Machine& m, GameState& s) { mixSeed(s.random, ticksSinceMidnight(m)); }

@@ -9,6 +9,7 @@
 
 #include "game/random.h"
 #include "game/tiles.h"
+#include "services/input.h"
 #include "services/machine.h"
 
 namespace derrix {
@@ -44,18 +45,18 @@ struct GameState {
     double score = 0;
     double scoreToReach = 0;
     double nextBonusScore = 0;
-    int bonusRound = 0;
+    bool bonusRound = false;
     int speed = 0;
-    int soundOff = 0;
-    int clockLabelsDrawn = 0;
+    bool soundOff = false;
+    bool clockLabelsDrawn = false;
 
     // The round and its flow.
     int stepCount = 0;
-    int roundOver = 0;
-    int oilFlowing = 0;
+    bool roundOver = false;
+    bool oilFlowing = false;
     int countdownSeconds = 0;
     std::string roundStartTime;
-    int warningPlayed = 0;
+    bool warningPlayed = false;
     int tickPhase = 0;
     std::string tickReference;
     int oilX = 0;
@@ -69,7 +70,7 @@ struct GameState {
     int linkCount = 0;
 
     // The layout.
-    int wellPresent = 0;
+    bool wellPresent = false;
     int wellColumn = 0;
     int wellRow = 0;
     int wellProbeX = 0;
@@ -78,28 +79,22 @@ struct GameState {
     int sourceRow = 0;
 
     // The wandering obstacle.
-    int wanderActive = 0;
+    bool wanderActive = false;
     int wanderColumn = 0;
     int wanderRow = 0;
-    int wanderTryColumn = 0;
-    int wanderTryRow = 0;
 
     // Placement and input.
     int clickColumn = 0;
     int clickRow = 0;
-    int placeVerdict = 0;
     std::array<int, 301> pieceSequence{};
     int sequencePos = 0;
-    int keyAscii = 0;
-    int keyScan = 0;
-    int leftPresses = 0;
-    int rightPresses = 0;
-    int fromGameOver = 0;
+    Poll input;  // what the last look at the keyboard and mouse found
+    bool fromGameOver = false;
 
     // Set once at start-up.
-    std::array<std::uint32_t, 2> PageOffset{0, 30000};
-    std::array<int, 21> ColumnX{};
-    std::array<int, 21> RowY{};
+    std::array<std::uint32_t, 2> pageOffset{0, 30000};
+    std::array<int, 21> columnX{};
+    std::array<int, 21> rowY{};
     TileCatalogue tiles;
     std::array<int, 61> titleCode{};
     std::array<int, 61> titleColumn{};
@@ -108,7 +103,7 @@ struct GameState {
     Random random;
 };
 
-// Fills ColumnX (19, 71, ... 643) and RowY (8, 45, ... 341) as start-up does.
+// Fills columnX (19, 71, ... 643) and rowY (8, 45, ... 341) as start-up does.
 void fillGridTables(GameState& s);
 // The colour of a probe point of cell (column, row) on page 0.
 int probeCell(const Machine& m, const GameState& s, int column, int row, Probe p);

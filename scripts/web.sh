@@ -5,10 +5,11 @@
 #                                 manifest, the icons and the service worker sw.js
 #   scripts/web.sh serve [PORT]   builds, then serves build-web on http://127.0.0.1:PORT (default 8080)
 #   scripts/web.sh test           installs what it needs (Debian's emscripten and chromium, the
-#                                 npm packages of tests/web), builds, runs the page's unit tests
-#                                 and the browser test; ends with "N passed, M failed"
+#                                 npm packages of tests/web), builds, and runs the browser test;
+#                                 ends with "N passed, M failed"
 #
-# Intermediate files go to build-web-work. Compiles with at most 2 jobs.
+# The build is CMake's (configured with emcmake in build-web-work/cmake); the
+# page's input and options code is unit-tested natively in CTest.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,17 +18,6 @@ work=$root/build-web-work
 jobs=2
 # Debian's emscripten finds its acorn module only here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-
-sources=("$root"/services/*.cpp "$root"/game/*.cpp "$root"/scores/*.cpp
-         "$root"/host/desktop/keymap.cpp "$root"/host/desktop/letterbox.cpp "$root"/host/desktop/screen_watch.cpp
-         "$root"/host/web/*.cpp)
-# charconv_compat.h fills in the floating point std::from_chars that this libc++ lacks.
-cxxflags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -I"$root" -include "$root/host/web/charconv_compat.h")
-linkflags=(-O2 -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
-           -sENVIRONMENT=web -sMINIFY_HTML=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
-           --shell-file "$root/host/web/shell.html" --pre-js "$root/host/web/web_page.js"
-           --preload-file "$root/assets/DERRIX.OV1@/bundle/DERRIX.OV1"
-           --preload-file "$root/assets/DERRIX.OV2@/bundle/DERRIX.OV2")
 
 install_packages() {  # Debian packages, when missing
   local missing=() p
@@ -42,50 +32,25 @@ install_packages() {  # Debian packages, when missing
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# Whether an object file is older than its source or anything its last build read.
-stale() {
-  local obj=$1 src=$2 dep=${1%.o}.d f
-  [[ -f $obj && -f $dep && ! $src -nt $obj ]] || return 0
-  for f in $(sed -e 's/^[^:]*://' -e 's/\\$//' "$dep"); do
-    [[ -e $f && ! $f -nt $obj ]] || return 0
-  done
-  return 1
-}
-
 build() {
-  command -v em++ >/dev/null || install_packages emscripten
-  mkdir -p "$out" "$work/obj"
-  local todo=() objs=() src obj
-  for src in "${sources[@]}"; do
-    obj=$work/obj/$(realpath --relative-to="$root" "$src" | tr '/' '_')
-    obj=${obj%.cpp}.o
-    objs+=("$obj")
-    stale "$obj" "$src" && todo+=("$src" "$obj")
-  done
-  if ((${#todo[@]})); then
-    echo "== compiling $((${#todo[@]} / 2)) files with em++"
-    # The flags travel as one word list (the repository's path has no blanks).
-    WEB_CXXFLAGS="${cxxflags[*]}" && export WEB_CXXFLAGS
-    printf '%s\0' "${todo[@]}" |
-      xargs -0 -n2 -P"$jobs" sh -c 'em++ $WEB_CXXFLAGS -MMD -MP -c "$0" -o "$1" || exit 255' ||
-      { echo "web build: compiling failed" >&2; return 1; }
-  fi
-  echo "== linking build-web/index.html"
-  local log=$work/link.log
-  if ! em++ "${objs[@]}" "${linkflags[@]}" -o "$out/index.html" >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "web build: linking failed" >&2
+  command -v emcmake >/dev/null || install_packages emscripten
+  mkdir -p "$out" "$work"
+  if ! { emcmake cmake -S "$root" -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release -DDERRIX_DESKTOP=OFF \
+           -DDERRIX_TESTS=OFF >"$work/configure.log" 2>&1 &&
+         cmake --build "$work/cmake" --target index -j"$jobs" >"$work/build.log" 2>&1; }; then
+    cat "$work/configure.log" "$work/build.log" >&2
+    echo "web build: failed" >&2
     return 1
   fi
-  grep -v '^$' "$log" || true
-  page_files
   local f total=0 size
   for f in index.html index.js index.wasm index.data; do
+    cp "$work/cmake/page/$f" "$out/$f"
     size=$(stat -c %s "$out/$f")
     total=$((total + size))
     printf '   %-12s %8d bytes\n' "$f" "$size"
   done
   printf '   %-12s %8d bytes\n' "total" "$total"
+  page_files
 }
 
 # The page's other files: the manifest, the icons, and the service worker named
@@ -123,25 +88,6 @@ test_all() {
     echo "web test: derrix-sim did not build"
     echo "0 passed, 1 failed"
     return 1
-  fi
-
-  echo "== unit tests of the page's input and options (native)"
-  local unit=$work/web_unit_tests
-  if g++ -std=c++20 -O1 -Wall -Wextra -I"$root" "$root/tests/web/page_input_tests.cpp" \
-       "$root/host/web/page_input.cpp" "$root/host/web/web_options.cpp" \
-       "$root/host/desktop/keymap.cpp" "$root/host/desktop/letterbox.cpp" \
-       -lgtest -lgtest_main -pthread -o "$unit"; then
-    local log=$work/unit.log n
-    "$unit" | tee "$log" || status=1
-    n=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?.*/\1/p' "$log" | tail -1)
-    passed=$((passed + ${n:-0}))
-    n=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below.*/\1/p' "$log" | tail -1)
-    failed=$((failed + ${n:-0}))
-    grep -q '^\[  PASSED  \]' "$log" || { failed=$((failed + 1)); status=1; }
-  else
-    echo "web test: the unit tests did not build"
-    failed=$((failed + 1))
-    status=1
   fi
 
   echo "== web build"
@@ -183,5 +129,5 @@ case ${1:-} in
   build) build ;;
   serve) shift; serve "$@" ;;
   test) test_all ;;
-  *) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac

@@ -3,6 +3,7 @@
 #include "services/input.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "services/timing.h"
 
@@ -59,41 +60,30 @@ void moveMouse(Machine& m, int x, int y) {
 
 void flushKeyboard(Machine& m) { m.keyboard.buffer.clear(); }
 
-void pollInput(Machine& m, int withMouse, int& keyAscii, int& keyScan, int& leftPresses,
-               int& rightPresses) {
+Poll pollInput(Machine& m, bool withMouse) {
     m.host.idleUntil(m, m.host.nowMicros() + pollCostMicros);
+    Poll p;
     if (!m.keyboard.buffer.empty()) {
         const KeyPress k = takeExtendedKey(m);
-        keyAscii = k.ascii;
-        keyScan = k.scan;
-    } else {
-        keyAscii = 0;
-        keyScan = 0;
+        p.keyAscii = k.ascii;
+        p.keyScan = k.scan;
     }
-    if (withMouse) {
-        readButtons(m, leftPresses, rightPresses);
-    } else {
-        leftPresses = 0;
-        rightPresses = 0;
-    }
+    if (withMouse) readButtons(m, p.leftPresses, p.rightPresses);
+    return p;
 }
 
-void waitInput(Machine& m, int withMouse, int& keyAscii, int& keyScan, int& leftPresses,
-               int& rightPresses) {
+Poll waitInput(Machine& m, bool withMouse) {
     for (;;) {
+        Poll p;
         if (!m.keyboard.buffer.empty()) {
             const KeyPress k = takeExtendedKey(m);
-            keyAscii = k.ascii;
-            keyScan = k.scan;
-            leftPresses = 0;
-            rightPresses = 0;
-            return;
+            p.keyAscii = k.ascii;
+            p.keyScan = k.scan;
+            return p;
         }
         if (withMouse && (m.mouse.leftPresses || m.mouse.rightPresses)) {
-            keyAscii = 0;
-            keyScan = 0;
-            readButtons(m, leftPresses, rightPresses);
-            return;
+            readButtons(m, p.leftPresses, p.rightPresses);
+            return p;
         }
         m.host.idleUntil(m, m.host.nowMicros() + pollCostMicros);
     }
@@ -152,6 +142,25 @@ void limitMouse(Machine& m, int x1, int y1, int x2, int y2) {
     m.mouse.maxY = std::max(y1, y2);
     clampPointer(m.mouse);
     m.frameDirty = true;
+}
+
+int scanCodeFor(char c) {
+    static const char* rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "zxcvbnm,./"};
+    static const char* shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "ZXCVBNM<>?"};
+    static const int firstScan[] = {2, 16, 30, 44};
+    for (int r = 0; r < 4; ++r) {
+        if (const char* at = std::strchr(rows[r], c); at && c) return firstScan[r] + static_cast<int>(at - rows[r]);
+        if (const char* at = std::strchr(shifted[r], c); at && c) return firstScan[r] + static_cast<int>(at - shifted[r]);
+    }
+    switch (c) {
+        case ' ': return 57;
+        case '\r': return 28;
+        case '\\': case '|': return 43;
+        case 27: return 1;
+        case 8: return 14;
+        case 9: return 15;
+        default: return 0;
+    }
 }
 
 }  // namespace derrix

@@ -1,7 +1,9 @@
 // make-artwork: draws the splash picture and the sprite sheet and writes them
 // as DERRIX.OV1 and DERRIX.OV2 into the folder named on the command line
-// (assets when none is given), and the icon into its icons/ folder:
-// derrix-SIZE.png for each size and window-icon.inc for the desktop window.
+// (assets when none is given), and the icon as derrix-SIZE.png for each size
+// into its icons/ folder and as the rows the desktop window's icon is built
+// from into the file named second (host/sdl/window_icon.inc when none is given).
+//   make-artwork [FOLDER [WINDOW_ICON_INC]]
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -43,7 +45,7 @@ bool writeBytes(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 // Writes the icon at every size, and the window's icon as text.
-bool writeIcons(const std::filesystem::path& folder) {
+bool writeIcons(const std::filesystem::path& folder, const std::filesystem::path& windowIcon) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     bool ok = true;
@@ -55,16 +57,17 @@ bool writeIcons(const std::filesystem::path& folder) {
     }
     const std::string rows = "// Made by make-artwork: the window's icon, one row a line, a colour number a pixel.\n" +
                              derrix::art::iconRows(derrix::art::drawIcon(derrix::art::windowIconSize));
-    return writeBytes(folder / "window-icon.inc", rows) && ok;
+    return writeBytes(windowIcon, rows) && ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder = argc > 1 ? argv[1] : "assets";
+    const std::filesystem::path windowIcon = argc > 2 ? argv[2] : "host/sdl/window_icon.inc";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const bool ok = writePicture(folder / "DERRIX.OV1", derrix::art::drawSplash) &&
-                    writePicture(folder / "DERRIX.OV2", derrix::art::drawSpriteSheet) && writeIcons(folder / "icons");
+                    writePicture(folder / "DERRIX.OV2", derrix::art::drawSpriteSheet) && writeIcons(folder / "icons", windowIcon);
     return ok ? 0 : 1;
 }

@@ -1,89 +1,105 @@
 #!/usr/bin/env python3
-"""Converts Debian's Uni2-VGA14 console font into the 8 by 14 glyph table of the
-code page 437 character set that the graphics text writer draws with.
+"""Builds the 8 by 14 glyph table of the PC's code page 437 character set that the
+graphics text writer draws with, from IBM's own 8x14 character set as Debian's
+console-data package carries it.
 
-The console font is indexed by its own glyph order; its Unicode table tells which
-characters each glyph shows. Code page 437 is walked in order, each code is mapped
-to its Unicode character, and the glyph that shows it is taken. Codes 0 to 31 and
-127 are the PC's graphic symbols (smileys, card suits, arrows), not control
-characters, so they are listed by hand; a few characters the font lacks are drawn
-with a close look-alike named in ALIASES.
+console-data holds IBM's 8x14 set in code-page order for code pages 865 and 850
+(cp865-8x14.psf.gz, cp850-8x14.psf.gz): the same glyphs as the VGA's 8x14 set,
+including the PC's symbols at codes 0 to 31 and 127, the single, double and mixed
+box-drawing characters, the shades and the blocks. Code page 865 differs from 437
+only at 155, 157 and 175 (o and O with a stroke and the currency sign instead of
+the cent sign, the yen sign and the right guillemet); every code is therefore
+looked up by its character in code page 865 first and in code page 850 second,
+and codes 0 to 127 are taken as they stand. No glyph is drawn by hand.
 
-Usage: make_font.py [FONT.psf.gz] > services/font_cp437_8x14.inc
+The table is refused when two codes share a glyph, the three blanks (0, 32, 255)
+apart: a font that stands a look-alike in for a character (single lines for the
+double ones, a letter o for infinity) shows up that way. The line geometry of the
+box-drawing characters is checked by tests/services/font_test.cpp.
+
+Usage: make_font.py [CP865_FONT [CP850_FONT]] > services/font_cp437_8x14.inc
+(install-deps.sh --font installs console-data)
 """
 import gzip
 import sys
 
-FONT = "/usr/share/consolefonts/Uni2-VGA14.psf.gz"
-
-# The PC's graphic symbols at codes 0..31 and 127.
-LOW = [0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-       0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-       0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-       0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC]
-DEL = 0x2302
-
-# Look-alikes for characters a console font may not carry.
-ALIASES = {
-    0x263A: [0x25A1], 0x263B: [0x25A0], 0x2642: [0x2640, 0x25CB], 0x263C: [0x00A4],
-    0x2302: [0x25B3, 0x0394], 0x221F: [0x2514], 0x25BA: [0x25B6], 0x25C4: [0x25C0],
-    0x25D8: [0x2588], 0x25D9: [0x25CB], 0x2195: [0x2191], 0x21A8: [0x2195, 0x2191],
-    0x203C: [0x0021], 0x25AC: [0x2584], 0x2022: [0x00B7], 0x2310: [0x00AC],
-    0x2320: [0x222B], 0x2321: [0x222B], 0x207F: [0x006E], 0x00A0: [0x0020],
-    0x20A7: [0x0050], 0x221E: [0x006F], 0x2229: [0x03A0, 0x006E], 0x2261: [0x039E, 0x003D],
-}
+FONTS = ["/usr/share/consolefonts/cp865-8x14.psf.gz",
+         "/usr/share/consolefonts/cp850-8x14.psf.gz"]
+CODE_PAGES = ["cp865", "cp850"]
+HEIGHT = 14
+BLANKS = {0, 32, 255}
 
 
-def read_psf(path):
-    data = gzip.open(path, "rb").read()
-    if data[:2] == b"\x36\x04":  # PSF1
-        mode, height = data[2], data[3]
-        count = 512 if mode & 1 else 256
-        glyphs = [data[4 + i * height: 4 + (i + 1) * height] for i in range(count)]
-        table = {}
-        pos = 4 + count * height
-        if mode & 2:
-            for g in range(count):
-                while True:
-                    u = data[pos] | (data[pos + 1] << 8)
-                    pos += 2
-                    if u == 0xFFFF:
-                        break
-                    if u == 0xFFFE:
-                        continue
-                    table.setdefault(u, g)
-        return height, glyphs, table
-    raise SystemExit("only PSF1 fonts are handled")
+def read_psf1(path):
+    """Returns the 256 glyphs of a PSF1 font of 8 by 14 pixels in its code page order."""
+    try:
+        data = gzip.open(path, "rb").read()
+    except OSError as e:
+        raise SystemExit("%s: %s (install-deps.sh --font installs console-data)" % (path, e))
+    if data[:2] != b"\x36\x04":
+        raise SystemExit("%s: not a PSF1 font" % path)
+    mode, height = data[2], data[3]
+    if height != HEIGHT:
+        raise SystemExit("%s: glyphs are %d rows high, not %d" % (path, height, HEIGHT))
+    if mode & 1:
+        raise SystemExit("%s: 512 glyphs, expected a 256-glyph code page font" % path)
+    return [data[4 + i * HEIGHT: 4 + (i + 1) * HEIGHT] for i in range(256)]
+
+
+def code_in(code_page, ch):
+    """The code of character ch in code_page, or None when it has none."""
+    try:
+        encoded = ch.encode(code_page)
+    except UnicodeEncodeError:
+        return None
+    return encoded[0] if len(encoded) == 1 else None
+
+
+def build(fonts):
+    """The 256 glyphs of code page 437 from the code page fonts, in order of preference."""
+    table = []
+    for code in range(256):
+        if code < 128:
+            table.append(fonts[0][code])
+            continue
+        ch = bytes([code]).decode("cp437")
+        for font, code_page in zip(fonts, CODE_PAGES):
+            there = code_in(code_page, ch)
+            if there is not None:
+                table.append(font[there])
+                break
+        else:
+            raise SystemExit("no font has code %d (U+%04X)" % (code, ord(ch)))
+    return table
+
+
+def refuse_shared_glyphs(table):
+    """Stops when two codes other than the blanks share a glyph."""
+    first = {}
+    for code, rows in enumerate(table):
+        if code in BLANKS:
+            continue
+        if rows in first:
+            raise SystemExit("codes %d and %d share a glyph: the font stands a look-alike in"
+                             % (first[rows], code))
+        first[rows] = code
+    blank = bytes(HEIGHT)
+    for code in BLANKS:
+        if table[code] != blank:
+            raise SystemExit("code %d should be blank" % code)
 
 
 def main():
-    path = sys.argv[1] if len(sys.argv) > 1 else FONT
-    height, glyphs, table = read_psf(path)
-    if height != 14:
-        raise SystemExit("expected an 8x14 font")
-    out = []
-    for code in range(256):
-        if code < 32:
-            u = LOW[code]
-        elif code == 127:
-            u = DEL
-        else:
-            u = ord(bytes([code]).decode("cp437"))
-        if code == 0:
-            rows = bytes(14)
-        else:
-            g = table.get(u)
-            for alt in ALIASES.get(u, []):
-                if g is not None:
-                    break
-                g = table.get(alt)
-            if g is None:
-                raise SystemExit("no glyph for code %d (U+%04X)" % (code, u))
-            rows = glyphs[g]
-        out.append("    " + ", ".join("0x%02X" % b for b in rows) + ",  // %d" % code)
-    print("// Generated by tools/make_font.py from Debian's Uni2-VGA14 console font:")
-    print("// 256 glyphs of 14 rows, code page 437 order, most significant bit leftmost.")
-    print("\n".join(out))
+    if len(sys.argv) > 3:
+        raise SystemExit(__doc__.split("Usage: ")[1])
+    paths = sys.argv[1:] + FONTS[len(sys.argv) - 1:]
+    table = build([read_psf1(p) for p in paths[:2]])
+    refuse_shared_glyphs(table)
+    print("// Generated by tools/make_font.py from IBM's 8x14 character set in Debian's")
+    print("// console-data fonts cp865-8x14 and cp850-8x14: 256 glyphs of 14 rows,")
+    print("// code page 437 order, most significant bit leftmost.")
+    for code, rows in enumerate(table):
+        print("    " + ", ".join("0x%02X" % b for b in rows) + ",  // %d" % code)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "player/input_schedule.h"
 #include "services/host.h"
 #include "services/machine.h"
 
@@ -18,7 +19,7 @@ namespace derrix {
 
 constexpr std::uint64_t microsPerSecond = 1000000;
 
-class HeadlessHost : public Host {
+class HeadlessHost : public Host, public InputSchedule {
 public:
     struct Options {
         std::int64_t startTimeOfDayMicros = 12LL * 3600 * 1000000;  // 12:00:00
@@ -37,7 +38,7 @@ public:
 
     // Runs the action when virtual time reaches `micros` (in the order scheduled
     // for equal times). An action that delivers input ends the wait it happens in.
-    void at(std::uint64_t micros, std::function<void(Machine&)> action);
+    void at(std::uint64_t micros, std::function<void(Machine&)> action) override;
     // Ends the run (ProgramExit) once virtual time passes the limit; 0 for none.
     void setLimit(std::uint64_t micros) { options_.limitMicros = micros; }
     // Sets the clock's starting time of day (only before the run begins).
@@ -49,7 +50,7 @@ public:
     void endWhenActionsRunOut(bool on) { endWhenIdle_ = on; }
     // Called at the start of every idleUntil, before the due actions run: a
     // player that looks at the screen and schedules its input with at().
-    void setIdleHook(std::function<void(Machine&)> hook) { idleHook_ = std::move(hook); }
+    void setIdleHook(std::function<void(Machine&)> hook) override { idleHook_ = std::move(hook); }
 
     // Every sound scheduled so far, and an optional stream that gets one line per sound.
     const std::vector<SoundEvent>& sounds() const { return sounds_; }

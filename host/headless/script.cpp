@@ -2,33 +2,14 @@
 #include "host/headless/script.h"
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 
 #include "host/headless/png.h"
+#include "services/input.h"
 #include "services/frame.h"
 
 namespace derrix {
-
-int scanCodeFor(char c) {
-    static const char* rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "zxcvbnm,./"};
-    static const char* shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "ZXCVBNM<>?"};
-    static const int firstScan[] = {2, 16, 30, 44};
-    for (int r = 0; r < 4; ++r) {
-        if (const char* at = std::strchr(rows[r], c); at && c) return firstScan[r] + static_cast<int>(at - rows[r]);
-        if (const char* at = std::strchr(shifted[r], c); at && c) return firstScan[r] + static_cast<int>(at - shifted[r]);
-    }
-    switch (c) {
-        case ' ': return 57;
-        case '\r': return 28;
-        case '\\': case '|': return 43;
-        case 27: return 1;
-        case 8: return 14;
-        case 9: return 15;
-        default: return 0;
-    }
-}
 
 std::uint64_t scheduleScript(HeadlessHost& host, const std::string& text, std::uint64_t start) {
     std::istringstream lines(text);

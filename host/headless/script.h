@@ -22,8 +22,6 @@ struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The PC keyboard's scan code of the key that types a character (US layout), 0 if none.
-int scanCodeFor(char c);
 // Schedules the script's commands on the host from virtual time `start`; returns the time after its last wait.
 std::uint64_t scheduleScript(HeadlessHost& host, const std::string& text, std::uint64_t start = 0);
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/desktop/square_wave.h"
+#include "host/common/square_wave.h"
 #include "services/host.h"
 
 namespace derrix {

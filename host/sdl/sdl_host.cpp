@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/desktop/keymap.h"
+#include "host/common/keymap.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_screen.h"
 #include "services/input.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/desktop/letterbox.h"
-#include "host/desktop/screen_watch.h"
+#include "host/common/letterbox.h"
+#include "host/common/screen_watch.h"
 #include "services/frame.h"
 #include "services/host.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/desktop/letterbox.h"
+#include "host/common/letterbox.h"
 #include "services/frame.h"
 
 struct SDL_Window;

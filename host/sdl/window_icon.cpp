@@ -1,4 +1,4 @@
-// The window's icon from the rows make-artwork wrote (assets/icons/window-icon.inc):
+// The window's icon from the rows make-artwork wrote (window_icon.inc):
 // a hexadecimal colour number per pixel, '.' where it is transparent.
 #include "host/sdl/window_icon.h"
 
@@ -13,14 +13,14 @@ namespace derrix {
 namespace {
 
 constexpr const char* iconRows[] = {
-#include "assets/icons/window-icon.inc"
+#include "host/sdl/window_icon.inc"
 };
 constexpr int iconSize = static_cast<int>(sizeof iconRows / sizeof iconRows[0]);
 static_assert(iconSize > 1 && [] {
     for (const char* row : iconRows)
         if (std::char_traits<char>::length(row) != static_cast<std::size_t>(iconSize)) return false;
     return true;
-}(), "window-icon.inc holds a square: as many rows as each row has pixels");
+}(), "window_icon.inc holds a square: as many rows as each row has pixels");
 
 // The ARGB pixel of one character of a row.
 std::uint32_t pixelOf(char c) {

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "host/desktop/keymap.h"
-#include "host/desktop/letterbox.h"
+#include "host/common/keymap.h"
+#include "host/common/letterbox.h"
 
 namespace derrix::page {
 

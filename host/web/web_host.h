@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/desktop/screen_watch.h"
+#include "host/common/screen_watch.h"
 #include "host/web/web_options.h"
 #include "services/frame.h"
 #include "services/host.h"

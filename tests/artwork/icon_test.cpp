@@ -85,10 +85,11 @@ TEST(Icon, CommittedFilesAreWhatTheGeneratorDrawsNow) {
         }
         EXPECT_EQ(differing, 0) << "stale: run make-artwork and commit assets/";
     }
-    const std::string rows = readIconFile("window-icon.inc");
+    std::ifstream in(std::string(DERRIX_ASSETS) + "/../host/sdl/window_icon.inc", std::ios::binary);
+    const std::string rows{std::istreambuf_iterator<char>(in), {}};
     const std::string fresh = derrix::art::iconRows(derrix::art::drawIcon(derrix::art::windowIconSize));
     ASSERT_GE(rows.size(), fresh.size());
-    EXPECT_EQ(rows.substr(rows.size() - fresh.size()), fresh) << "stale window-icon.inc: run make-artwork";
+    EXPECT_EQ(rows.substr(rows.size() - fresh.size()), fresh) << "stale host/sdl/window_icon.inc: run make-artwork";
 }
 
 TEST(Icon, EverySizeIsAPipeCrossingOnARoundedSquare) {

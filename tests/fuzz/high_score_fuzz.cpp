@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "scores/high_scores.h"
+#include "game/high_scores.h"
+#include "services/data_file.h"
 #include "services/program_exit.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/state.h"
-#include "scores/settings.h"
+#include "game/settings.h"
 #include "services/program_exit.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -1,4 +1,4 @@
-// The countdown: ELAPSED, the count shown, the ticks and the warning tune, the
+// The countdown: elapsedText, the count shown, the ticks and the warning tune, the
 // start of the oil, and pauses taken out of the count with setClock.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(Elapsed, SubtractsModuloADay) {
     for (const Case c : {Case{"23:59:50", "00:00:05", "00:00:15"}, Case{"12:00:00", "12:00:00", "00:00:00"},
                          Case{"10:00:30", "10:00:10", "23:59:40"}, Case{"12:00:55", "12:02:00", "00:01:05"},
                          Case{"12:00:0", "12:00:05", "ERROR   "}, Case{"12:00:00", "", "ERROR   "}}) {
-        EXPECT_EQ(ELAPSED(c.start, c.end), c.result) << c.start << " " << c.end;
+        EXPECT_EQ(elapsedText(c.start, c.end), c.result) << c.start << " " << c.end;
     }
 }
 
@@ -34,7 +34,7 @@ protected:
     }
     // Passes of the round loop, a millisecond each, until the oil flows or the time is up.
     void runUntilFlowing(std::uint64_t limit) {
-        while (rig.s.oilFlowing == 0 && rig.host.nowMicros() < limit) {
+        while (!rig.s.oilFlowing && rig.host.nowMicros() < limit) {
             updateClock(rig.m, rig.s);
             rig.host.idleUntil(rig.m, rig.host.nowMicros() + 1000);
         }
@@ -45,13 +45,13 @@ protected:
 TEST_F(Countdown, CountsDownAndStartsTheOilInThePassThatShowsZero) {
     updateClock(rig.m, rig.s);
     EXPECT_EQ(shown(), "40 ");
-    EXPECT_EQ(rig.s.clockLabelsDrawn, 1);
+    EXPECT_TRUE(rig.s.clockLabelsDrawn);
     EXPECT_EQ(test::textAt(rig.m, 0, 2, 76, 4, 15), "TIME");
     runUntilFlowing(seconds(39.4));  // the clock text rounds: 40 seconds are counted from 39.5 on
-    EXPECT_EQ(rig.s.oilFlowing, 0);
+    EXPECT_FALSE(rig.s.oilFlowing);
     EXPECT_EQ(shown(), "1  ");
     runUntilFlowing(seconds(45));
-    EXPECT_EQ(rig.s.oilFlowing, 1);
+    EXPECT_TRUE(rig.s.oilFlowing);
     EXPECT_EQ(shown(), "0  ");
     EXPECT_NEAR(static_cast<double>(rig.host.nowMicros()), 39.5e6, 0.6e6);
     // Once the oil flows the clock does nothing.
@@ -72,14 +72,14 @@ TEST_F(Countdown, TicksFromFiveToTwoAndTheWarningAtOne) {
     for (std::size_t k = 0; k < ticks.size(); ++k) EXPECT_NEAR(ticks[k], 34.5 + static_cast<double>(k), 0.6);
     ASSERT_EQ(tune.size(), 17u);  // the warning tune's seventeen notes
     EXPECT_NEAR(tune[0], 38.5, 0.6);
-    EXPECT_EQ(rig.s.warningPlayed, 1);
+    EXPECT_TRUE(rig.s.warningPlayed);
     EXPECT_EQ(rig.s.tickPhase, 2);
 }
 
 TEST_F(Countdown, IsSilentWithSoundOff) {
-    rig.s.soundOff = 1;
+    rig.s.soundOff = true;
     runUntilFlowing(seconds(45));
-    EXPECT_EQ(rig.s.oilFlowing, 1);
+    EXPECT_TRUE(rig.s.oilFlowing);
     EXPECT_TRUE(rig.host.sounds().empty());
 }
 
@@ -92,7 +92,7 @@ TEST_F(Countdown, APauseSetBackWithSetClockLeavesTheCountWhereItWas) {
     setClock(rig.m, saved);
     updateClock(rig.m, rig.s);
     EXPECT_EQ(shown(), before);
-    EXPECT_EQ(rig.s.oilFlowing, 0);
+    EXPECT_FALSE(rig.s.oilFlowing);
 }
 
 TEST_F(Countdown, OnlyTheSecondsFieldCounts) {
@@ -103,7 +103,7 @@ TEST_F(Countdown, OnlyTheSecondsFieldCounts) {
     // A slow pass that skips the end leaves a negative count and starts the oil.
     rig.s.roundStartTime = "11:59:19";
     updateClock(rig.m, rig.s);
-    EXPECT_EQ(rig.s.oilFlowing, 1);
+    EXPECT_TRUE(rig.s.oilFlowing);
     EXPECT_EQ(shown(), "-1 ");
 }
 

@@ -29,7 +29,7 @@ Board survey(const TestRig& rig) {
     return b;
 }
 
-void layOut(TestRig& rig, int level, std::uint64_t seed, int bonus = 0) {
+void layOut(TestRig& rig, int level, std::uint64_t seed, bool bonus = false) {
     test::useFlatTiles(rig.m, rig.s);
     rig.s.random.state = seed;
     rig.s.level = level;
@@ -51,9 +51,9 @@ TEST(Layout, TheFirstRoundHoldsOnlyTheSource) {
         const Board b = survey(rig);
         EXPECT_EQ(b.sources, 1);
         EXPECT_EQ(b.empty, 87);
-        EXPECT_EQ(rig.s.oilX, rig.s.ColumnX[static_cast<std::size_t>(rig.s.sourceColumn)] + 22);
-        EXPECT_EQ(rig.s.oilY, rig.s.RowY[static_cast<std::size_t>(rig.s.sourceRow)] + 15);
-        EXPECT_EQ(rig.s.wellPresent, 0);
+        EXPECT_EQ(rig.s.oilX, rig.s.columnX[static_cast<std::size_t>(rig.s.sourceColumn)] + 22);
+        EXPECT_EQ(rig.s.oilY, rig.s.rowY[static_cast<std::size_t>(rig.s.sourceRow)] + 15);
+        EXPECT_FALSE(rig.s.wellPresent);
     }
 }
 
@@ -75,18 +75,18 @@ TEST(Layout, WellLevelsHaveTheWellTwoObstaclesAndAnEmptyCellBelow) {
         for (std::uint64_t seed = 1; seed <= 12; ++seed) {
             TestRig rig;
             layOut(rig, level, seed);
-            ASSERT_EQ(rig.s.wellPresent, 1) << level;
+            ASSERT_TRUE(rig.s.wellPresent) << level;
             const Board b = survey(rig);
             EXPECT_EQ(b.wells, 2);
             EXPECT_LE(b.obstacles, 2);  // the source or its outlet may have covered one
             EXPECT_EQ(test::cellColour(rig, rig.s.wellColumn, rig.s.wellRow + 2, centrePixel), test::emptyFill);
-            EXPECT_EQ(rig.s.wellProbeX, rig.s.ColumnX[static_cast<std::size_t>(rig.s.wellColumn)] + 24);
-            EXPECT_EQ(rig.s.wellProbeY, rig.s.RowY[static_cast<std::size_t>(rig.s.wellRow + 2)]);
+            EXPECT_EQ(rig.s.wellProbeX, rig.s.columnX[static_cast<std::size_t>(rig.s.wellColumn)] + 24);
+            EXPECT_EQ(rig.s.wellProbeY, rig.s.rowY[static_cast<std::size_t>(rig.s.wellRow + 2)]);
         }
     }
     TestRig four;
     layOut(four, 4, 3);
-    EXPECT_EQ(four.s.wellPresent, 0);
+    EXPECT_FALSE(four.s.wellPresent);
 }
 
 TEST(Layout, ObstacleCountsFollowTheLevel) {
@@ -118,7 +118,7 @@ TEST(Layout, LinksKeepOffTheSourceOilAndValuedCells) {
         }
         rig.s.sourceColumn = 5;
         rig.s.sourceRow = 4;
-        fillBox(rig.m, rig.s.ColumnX[7], rig.s.RowY[4], rig.s.ColumnX[7] + 10, rig.s.RowY[4] + 10, oilColour);
+        fillBox(rig.m, rig.s.columnX[7], rig.s.rowY[4], rig.s.columnX[7] + 10, rig.s.rowY[4] + 10, oilColour);
         drawCell(rig.m, rig.s, 9, 4, rig.s.tiles.linkA1);
         placeLinksA(rig.m, rig.s);
         placeLinksB(rig.m, rig.s);
@@ -144,10 +144,10 @@ TEST(Layout, BonusRoundsHaveNoWellTwoObstaclesAndTheirLinkSets) {
         fillBox(rig.m, 320, 308, 460, 335, 15);  // the target's text rows
         rig.s.random.state = seed;
         rig.s.level = 15;
-        rig.s.bonusRound = 1;
+        rig.s.bonusRound = true;
         layoutLevel(rig.m, rig.s);
         const Board b = survey(rig);
-        EXPECT_EQ(rig.s.wellPresent, 0);
+        EXPECT_FALSE(rig.s.wellPresent);
         EXPECT_EQ(b.wells, 0);
         EXPECT_LE(b.obstacles, 2);
         EXPECT_GE(b.links, 6);   // two sets of eight, some laid over cheap links or covered

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         test::useFlatTiles(rig.m, rig.s);
         fillBox(rig.m, 0, 0, 639, 349, 6);  // walls everywhere
-        rig.s.oilFlowing = 1;
+        rig.s.oilFlowing = true;
         rig.s.speed = 1000;  // no pauses unless a test wants them
         rig.s.oilX = 100;
         rig.s.oilY = 100;
@@ -81,7 +81,7 @@ TEST_F(Flow, CrossingsAreJumpedForAHundredPoints) {
 TEST_F(Flow, TheStopColourEndsTheRoundAtOnce) {
     fillBox(rig.m, 107, 100, 107, 105, stopColour);
     steps(1);
-    EXPECT_EQ(rig.s.roundOver, 1);
+    EXPECT_TRUE(rig.s.roundOver);
     EXPECT_EQ(rig.s.stallCount, 0);
     EXPECT_EQ(rig.s.oilX, 100);
     EXPECT_EQ(pixelColour(rig.m, 107, 100), stopColour);  // nothing drawn
@@ -113,10 +113,10 @@ TEST_F(Flow, TurnsTryTheCandidatesFromTheDrawnEntryOn) {
 
 TEST_F(Flow, TheThirtyFirstFailedTurnEndsTheRound) {
     steps(30);
-    EXPECT_EQ(rig.s.roundOver, 0);
+    EXPECT_FALSE(rig.s.roundOver);
     EXPECT_EQ(rig.s.stallCount, 30);
     steps(1);
-    EXPECT_EQ(rig.s.roundOver, 1);
+    EXPECT_TRUE(rig.s.roundOver);
     EXPECT_EQ(rig.s.stallCount, 0);
 }
 
@@ -147,7 +147,7 @@ TEST_F(Flow, TheScoreLineIsDrawnEveryThirdStepOfEachVariant) {
 }
 
 TEST_F(Flow, NothingMovesDuringTheCountdown) {
-    rig.s.oilFlowing = 0;
+    rig.s.oilFlowing = false;
     fillBox(rig.m, 100, 100, 300, 105, channelColour);
     steps(10);
     EXPECT_EQ(rig.s.oilX, 100);
@@ -155,17 +155,15 @@ TEST_F(Flow, NothingMovesDuringTheCountdown) {
 }
 
 TEST_F(Flow, ClearingAPieceDuringTheCountdownPausesEightyFourTicks) {
-    rig.s.oilFlowing = 0;
+    rig.s.oilFlowing = false;
     rig.s.countdownSeconds = 40;
     rig.s.roundStartTime = "12:00:00";
     rig.s.clickColumn = 3;
     rig.s.clickRow = 3;
-    rig.s.placeVerdict = 2;
     const auto t0 = tickCount(rig.m);
     replacePiece(rig.m, rig.s);
     EXPECT_EQ(tickCount(rig.m) - t0, 84u);
     EXPECT_EQ(rig.s.oilX, 100);
-    EXPECT_EQ(rig.s.placeVerdict, 0);
     EXPECT_EQ(test::cellColour(rig, 3, 3, centrePixel), test::emptyFill);
     int clicks = 0;
     for (const SoundEvent& e : rig.host.sounds()) clicks += e.frequency == 200;
@@ -186,7 +184,7 @@ TEST_F(Flow, ARoundEndingDuringTheClearingStillEmptiesTheCell) {
     rig.s.clickColumn = 3;
     rig.s.clickRow = 6;
     replacePiece(rig.m, rig.s);
-    EXPECT_EQ(rig.s.roundOver, 1);
+    EXPECT_TRUE(rig.s.roundOver);
     EXPECT_EQ(rig.s.oilX, 124);
     EXPECT_EQ(test::cellColour(rig, 3, 6, centrePixel), test::emptyFill);
     int clicks = 0;

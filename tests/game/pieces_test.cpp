@@ -102,7 +102,7 @@ int slotColour(const TestRig& rig, int slot) { return pixelColour(rig.m, queueSl
 TEST(Queue, CoversFarSlotsByLevel) {
     struct Case {
         int level;
-        int bonus;
+        bool bonus;
         bool covered[5];
     };
     const Case cases[] = {{10, 0, {false, false, false, false, false}}, {11, 0, {false, true, false, false, false}},

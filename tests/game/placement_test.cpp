@@ -100,15 +100,15 @@ TEST_F(Placement, AClickOnACellBorderBeepsAndKeepsThePointerAndThePiece) {
 
 TEST_F(Placement, FixedCellsAndOilAtAnEdgeAreRefusedWithThePointerSentBack) {
     drawCell(rig.m, rig.s, 4, 4, rig.s.tiles.obstacleTile);
-    fillBox(rig.m, rig.s.ColumnX[5] + 51, rig.s.RowY[5] + 18, rig.s.ColumnX[5] + 51, rig.s.RowY[5] + 18, oilColour);
-    clickAfterPickUp(1, rig.s.ColumnX[4] + 20, rig.s.RowY[4] + 20);
+    fillBox(rig.m, rig.s.columnX[5] + 51, rig.s.rowY[5] + 18, rig.s.columnX[5] + 51, rig.s.rowY[5] + 18, oilColour);
+    clickAfterPickUp(1, rig.s.columnX[4] + 20, rig.s.rowY[4] + 20);
     rig.host.at(seconds(1.49), [](Machine& m) {  // after the beep
         int x = 0, y = 0;
         mousePosition(m, x, y);
         EXPECT_EQ(x, 240);
         EXPECT_EQ(y, 282);
     });
-    click(1.5, rig.s.ColumnX[5] + 20, rig.s.RowY[5] + 20);
+    click(1.5, rig.s.columnX[5] + 20, rig.s.rowY[5] + 20);
     runFor(2);
     EXPECT_EQ(beeps(), 2);
     EXPECT_EQ(cell(4, 4), test::obstacleFill);
@@ -117,8 +117,8 @@ TEST_F(Placement, FixedCellsAndOilAtAnEdgeAreRefusedWithThePointerSentBack) {
 }
 
 TEST_F(Placement, ADryLaidPieceIsClearedFirst) {
-    fillBox(rig.m, rig.s.ColumnX[6], rig.s.RowY[2] + 15, rig.s.ColumnX[6] + 51, rig.s.RowY[2] + 20, channelColour);
-    clickAfterPickUp(1, rig.s.ColumnX[6] + 20, rig.s.RowY[2] + 20);
+    fillBox(rig.m, rig.s.columnX[6], rig.s.rowY[2] + 15, rig.s.columnX[6] + 51, rig.s.rowY[2] + 20, channelColour);
+    clickAfterPickUp(1, rig.s.columnX[6] + 20, rig.s.rowY[2] + 20);
     rig.host.at(seconds(2), [](Machine&) {});  // keeps the clock going past the clearing
     runFor(7);
     EXPECT_EQ(cell(6, 2), test::pieceFill);
@@ -140,8 +140,8 @@ TEST_F(Placement, TheSpaceBarRacesOnlyWhileThePieceWaitsInItsSlot) {
 }
 
 TEST_F(Placement, WhenTheOilStopsWithAPieceInHandThePieceIsLost) {
-    rig.s.oilFlowing = 1;
-    rig.s.roundOver = 0;
+    rig.s.oilFlowing = true;
+    rig.s.roundOver = false;
     rig.s.oilX = 300;
     rig.s.oilY = 200;
     rig.s.oilDirection = 2;
@@ -150,7 +150,7 @@ TEST_F(Placement, WhenTheOilStopsWithAPieceInHandThePieceIsLost) {
     rig.host.setLimit(seconds(5));
     // The round ends in the first pass; the loop leaves at the next piece.
     EXPECT_EQ(roundLoop(rig.m, rig.s), Phase::endRound);
-    EXPECT_EQ(rig.s.roundOver, 1);
+    EXPECT_TRUE(rig.s.roundOver);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ int countTones(const TestRig& rig, int frequency) {
 
 // Lays a piece with a dry channel at its centre.
 void layDryPiece(TestRig& rig, int column, int row) {
-    fillBox(rig.m, rig.s.ColumnX[static_cast<std::size_t>(column)] + 22, rig.s.RowY[static_cast<std::size_t>(row)],
-            rig.s.ColumnX[static_cast<std::size_t>(column)] + 28, rig.s.RowY[static_cast<std::size_t>(row)] + 36,
+    fillBox(rig.m, rig.s.columnX[static_cast<std::size_t>(column)] + 22, rig.s.rowY[static_cast<std::size_t>(row)],
+            rig.s.columnX[static_cast<std::size_t>(column)] + 28, rig.s.rowY[static_cast<std::size_t>(row)] + 36,
             channelColour);
 }
 
@@ -117,14 +117,14 @@ TEST_F(Awards, DryPiecesAreChargedColumnByColumn) {
 
 TEST_F(Awards, ChargesAreFreeInBonusRoundsAndNeverShowBelowZero) {
     layDryPiece(rig, 4, 4);
-    rig.s.bonusRound = 1;
+    rig.s.bonusRound = true;
     rig.s.score = 500;
     removeUnfilledPieces(rig.m, rig.s);
     EXPECT_EQ(rig.s.score, 500);
     EXPECT_EQ(countTones(rig, 200), 1);
 
     layDryPiece(rig, 4, 4);
-    rig.s.bonusRound = 0;
+    rig.s.bonusRound = false;
     rig.s.score = 30;
     removeUnfilledPieces(rig.m, rig.s);
     EXPECT_EQ(rig.s.score, 0);

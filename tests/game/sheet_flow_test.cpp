@@ -65,7 +65,7 @@ public:
         }
         rig.s.random.state = seed;
         rig.s.speed = 1000;
-        rig.s.oilFlowing = 1;
+        rig.s.oilFlowing = true;
     }
     // A source in the cell on `side` of (c, r), pouring into (c, r).
     void sourceBeside(int c, int r, Side side) {
@@ -74,8 +74,8 @@ public:
         const ImageBlock* sources[5] = {nullptr, &rig.s.tiles.sourceUp, &rig.s.tiles.sourceRight,
                                         &rig.s.tiles.sourceDown, &rig.s.tiles.sourceLeft};
         drawCell(rig.m, rig.s, sc, sr, *sources[outlet]);
-        rig.s.oilX = rig.s.ColumnX[static_cast<std::size_t>(sc)] + 22;
-        rig.s.oilY = rig.s.RowY[static_cast<std::size_t>(sr)] + 15;
+        rig.s.oilX = rig.s.columnX[static_cast<std::size_t>(sc)] + 22;
+        rig.s.oilY = rig.s.rowY[static_cast<std::size_t>(sr)] + 15;
         rig.s.oilDirection = outlet;
     }
     // A straight piece in the cell on `side` of (c, r), leading away from it.
@@ -84,7 +84,7 @@ public:
                  side == left || side == right ? rig.s.tiles.pieceHorizontal : rig.s.tiles.pieceVertical);
     }
     void flow() {
-        for (int step = 0; step < 2000 && rig.s.roundOver == 0; ++step) advanceOil(rig.m, rig.s);
+        for (int step = 0; step < 2000 && !rig.s.roundOver; ++step) advanceOil(rig.m, rig.s);
     }
     bool oilAtCentre(int c, int r) const { return probeCell(rig.m, rig.s, c, r, centrePixel) == oilColour; }
     TestRig rig;
@@ -145,7 +145,7 @@ TEST(SheetFlow, TheCheckValvePassesFromTheLeftOnlyAndTheShutOffValveStops) {
         drawCell(board.rig.m, board.rig.s, 6, 4, board.rig.s.tiles.pieceSpecial8);
         board.straightBeside(6, 4, left);
         board.flow();
-        EXPECT_EQ(board.rig.s.roundOver, 1);
+        EXPECT_TRUE(board.rig.s.roundOver);
         EXPECT_EQ(board.rig.s.stallCount, 0);  // stopped, not stalled
         EXPECT_FALSE(board.oilAtCentre(5, 4));
     }
@@ -155,7 +155,7 @@ TEST(SheetFlow, TheCheckValvePassesFromTheLeftOnlyAndTheShutOffValveStops) {
         drawCell(board.rig.m, board.rig.s, 6, 4, board.rig.s.tiles.pieceSpecial9);
         board.straightBeside(6, 4, opposite[entry]);
         board.flow();
-        EXPECT_EQ(board.rig.s.roundOver, 1);
+        EXPECT_TRUE(board.rig.s.roundOver);
         EXPECT_EQ(board.rig.s.stallCount, 0) << entry;
         EXPECT_FALSE(board.oilAtCentre(6 + dc[opposite[entry]], 4 + dr[opposite[entry]])) << entry;
     }
@@ -166,14 +166,14 @@ TEST(SheetFlow, TheWellTakesTheOilFromBelowWithItsProbeFilled) {
     GameState& s = board.rig.s;
     s.wellColumn = 4;
     s.wellRow = 2;
-    s.wellPresent = 1;
+    s.wellPresent = true;
     drawCell(board.rig.m, s, 4, 2, s.tiles.oilWell);
-    s.wellProbeX = s.ColumnX[4] + 24;
-    s.wellProbeY = s.RowY[3] + 37;
+    s.wellProbeX = s.columnX[4] + 24;
+    s.wellProbeY = s.rowY[3] + 37;
     drawCell(board.rig.m, s, 4, 4, s.tiles.pieceVertical);
     board.sourceBeside(4, 4, down);
     board.flow();
-    EXPECT_EQ(s.roundOver, 1);
+    EXPECT_TRUE(s.roundOver);
     EXPECT_EQ(s.stallCount, 0);
     EXPECT_TRUE(wellHoldsOil(board.rig.m, s));
 }

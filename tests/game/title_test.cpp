@@ -54,7 +54,7 @@ TEST(Title, AnyOrderBuildsTheSameNameAndLeavesAnEmptyBoard) {
     const Frame b = titleWithSeed(second, 987654321);
     EXPECT_EQ(a, b);
     // The name really stood there: the D's upright in cell (3, 3) shows its channel.
-    EXPECT_EQ(a[static_cast<std::size_t>((first.s.RowY[3] + 19) * 640 + first.s.ColumnX[3] + 25)], channelColour);
+    EXPECT_EQ(a[static_cast<std::size_t>((first.s.rowY[3] + 19) * 640 + first.s.columnX[3] + 25)], channelColour);
     for (int c = 1; c <= boardColumns; ++c) {
         for (int r = 1; r <= boardRows; ++r) {
             for (Probe p : {cornerPixel, centrePixel, topEdgePixel, leftEdgePixel}) {

@@ -77,7 +77,7 @@ TEST(Scenario, TheOilFollowsALaidPath) {
             pressButton(m, 0);
             const std::uint64_t now = m.host.nowMicros();
             when(host, now + 100000, [&](Machine& m2) { return sc.placing(m2); }, [&, c, r, laid](Machine& m2) {
-                moveMouse(m2, s.ColumnX[static_cast<std::size_t>(c)] + 26, s.RowY[static_cast<std::size_t>(r)] + 18);
+                moveMouse(m2, s.columnX[static_cast<std::size_t>(c)] + 26, s.rowY[static_cast<std::size_t>(r)] + 18);
                 pressButton(m2, 0);
                 ++*laid;
                 layNext(m2.host.nowMicros() + 100000);
@@ -109,7 +109,7 @@ TEST(Scenario, AGameEndsWithAHighScoreAndStartsAgain) {
              pressKey(m, ' ', 57);
          });
     // The table with the entry: initials, then a key to close it, then play again.
-    when(host, seconds(20), [&](Machine& m) { return m.video.displayOffset == 30000 && s.fromGameOver == 1; },
+    when(host, seconds(20), [&](Machine& m) { return m.video.displayOffset == 30000 && s.fromGameOver; },
          [&](Machine& m) {
              for (char c : {'a', 'b', 'c'}) pressKey(m, c, 30);
              when(host, m.host.nowMicros() + seconds(6), [](Machine&) { return true; }, [&](Machine& m2) {
@@ -123,7 +123,7 @@ TEST(Scenario, AGameEndsWithAHighScoreAndStartsAgain) {
              });
          });
     // The second game: start its round, then quit with Q and y during the countdown.
-    when(host, seconds(30), [&](Machine&) { return s.fromGameOver == 0 && s.level == 0 && rounds == 1; },
+    when(host, seconds(30), [&](Machine&) { return !s.fromGameOver && s.level == 0 && rounds == 1; },
          [&](Machine& m) {
              ++rounds;
              pressKey(m, 'x', 45);

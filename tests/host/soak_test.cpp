@@ -20,9 +20,9 @@
 
 #include "game/game.h"
 #include "game/tiles.h"
-#include "host/headless/autoplay.h"
-#include "host/headless/board_sight.h"
-#include "host/headless/route_plan.h"
+#include "player/autoplay.h"
+#include "player/board_sight.h"
+#include "player/route_plan.h"
 #include "services/pictures.h"
 #include "services/program_exit.h"
 #include "services/text_writer.h"
@@ -141,7 +141,7 @@ TEST(AutoplaySight, ReadsNumbersOffTheScreen) {
     SheetBoard b;
     drawTextCell(b.rig.m, "SCORE: 12345     ", 23, 60, 14, 0);
     long long value = 0;
-    ASSERT_TRUE(numberIn(readText(b.rig.m, 0, 23, 66, 10, 14, " 0123456789-"), value));
+    ASSERT_TRUE(numberIn(readTextCells(b.rig.m, 0, 23, 66, 10, 14, " 0123456789-"), value));
     EXPECT_EQ(value, 12345);
     EXPECT_FALSE(numberIn("  ", value));
     ASSERT_TRUE(numberIn(" -35 ", value));
@@ -350,7 +350,7 @@ struct SoakRun {
         if (p == "startRound") roundStartScore = s.score;
         if (p == "roundLoop") {
             ++roundsChecked;
-            if (s.bonusRound == 0) {
+            if (!s.bonusRound) {
                 if (s.level != lastLevel + 1) {
                     problems.push_back("level " + std::to_string(s.level) + " after " + std::to_string(lastLevel));
                 }

@@ -16,10 +16,9 @@ struct Polled {
     int ascii = -1, scan = -1, left = -1, right = -1;
 };
 
-Polled poll(Machine& m, int withMouse) {
-    Polled p;
-    pollInput(m, withMouse, p.ascii, p.scan, p.left, p.right);
-    return p;
+Polled poll(Machine& m, bool withMouse) {
+    const Poll p = pollInput(m, withMouse);
+    return {p.keyAscii, p.keyScan, p.leftPresses, p.rightPresses};
 }
 
 TEST(Input, PollingReportsKeysWithTheExtendedTranslations) {
@@ -37,7 +36,7 @@ TEST(Input, PollingReportsKeysWithTheExtendedTranslations) {
     for (const Case& c : cases) {
         TestRig rig;
         pressKey(rig.m, c.rawAscii, c.rawScan);
-        const Polled p = poll(rig.m, 1);
+        const Polled p = poll(rig.m, true);
         EXPECT_EQ(p.ascii, c.ascii) << c.rawAscii << "," << c.rawScan;
         EXPECT_EQ(p.scan, c.scan) << c.rawAscii << "," << c.rawScan;
     }
@@ -45,7 +44,7 @@ TEST(Input, PollingReportsKeysWithTheExtendedTranslations) {
 
 TEST(Input, PressCountsRestartWhenQueried) {
     TestRig rig;
-    Polled p = poll(rig.m, 1);
+    Polled p = poll(rig.m, true);
     EXPECT_EQ(p.ascii, 0);
     EXPECT_EQ(p.scan, 0);
     EXPECT_EQ(p.left, 0);
@@ -53,19 +52,19 @@ TEST(Input, PressCountsRestartWhenQueried) {
     pressButton(rig.m, 0);
     pressButton(rig.m, 0);
     pressButton(rig.m, 1);
-    p = poll(rig.m, 0);
+    p = poll(rig.m, false);
     EXPECT_EQ(p.left, 0);  // without the mouse nothing is queried ...
-    p = poll(rig.m, 1);
+    p = poll(rig.m, true);
     EXPECT_EQ(p.left, 2);  // ... so the presses wait for the next query
     EXPECT_EQ(p.right, 1);
-    p = poll(rig.m, 1);
+    p = poll(rig.m, true);
     EXPECT_EQ(p.left, 0);
 }
 
 TEST(Input, APollCostsAMillisecond) {
     TestRig rig;
     const auto before = rig.host.nowMicros();
-    poll(rig.m, 1);
+    poll(rig.m, true);
     EXPECT_EQ(rig.host.nowMicros() - before, 1000u);
 }
 
@@ -113,18 +112,17 @@ TEST(Input, WaitInputIgnoresClicksWithoutTheMouse) {
     TestRig rig;
     rig.host.at(seconds(1), [](Machine& m) { pressButton(m, 0); });
     rig.host.at(seconds(2), [](Machine& m) { pressKey(m, 'x', 45); });
-    int a = 0, s = 0, l = 0, r = 0;
-    waitInput(rig.m, 0, a, s, l, r);
-    EXPECT_EQ(a, 'x');
-    EXPECT_EQ(l, 0);
+    Poll p = waitInput(rig.m, false);
+    EXPECT_EQ(p.keyAscii, 'x');
+    EXPECT_EQ(p.leftPresses, 0);
     EXPECT_GE(rig.host.nowMicros(), seconds(2));
     EXPECT_EQ(rig.m.mouse.leftPresses, 1);  // still counted for a later query
 
     // With the mouse the kept press ends the next wait at once.
-    waitInput(rig.m, 1, a, s, l, r);
-    EXPECT_EQ(a, 0);
-    EXPECT_EQ(l, 1);
-    EXPECT_EQ(r, 0);
+    p = waitInput(rig.m, true);
+    EXPECT_EQ(p.keyAscii, 0);
+    EXPECT_EQ(p.leftPresses, 1);
+    EXPECT_EQ(p.rightPresses, 0);
     EXPECT_LT(rig.host.nowMicros(), seconds(2.1));
 }
 
@@ -152,7 +150,7 @@ TEST(Input, TheKeyboardBufferHoldsFifteenKeys) {
     for (int k = 0; k < 20; ++k) pressKey(rig.m, 'a' + k, 30);
     EXPECT_EQ(rig.m.keyboard.buffer.size(), keyboardCapacity);
     flushKeyboard(rig.m);
-    EXPECT_EQ(poll(rig.m, 1).ascii, 0);
+    EXPECT_EQ(poll(rig.m, true).ascii, 0);
 }
 
 }  // namespace

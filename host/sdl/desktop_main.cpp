@@ -1,0 +1,122 @@
+// The desktop program `derrix`: checks its command line (only --help and
+// --version), opens the SDL host and runs the game until it ends. Two
+// environment variables serve the window tests: DERRIX_SEED=N seeds the
+// generator, DERRIX_TIME=HH:MM:SS starts the time of day there and moves it as
+// derrix-sim's virtual clock would move.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "game/game.h"
+#include "game/state.h"
+#include "host/common/data_folder.h"
+#include "host/sdl/sdl_host.h"
+#include "services/machine.h"
+#include "services/program_exit.h"
+#include "services/strings.h"
+#include "services/timing.h"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: derrix [--help | --version]\n"
+    "Plays DERRIX in a window. Reads DERRIX.OV1, DERRIX.OV2 and DERRIX.SPD and\n"
+    "keeps DERRIX.HSC in the current folder when it holds the two pictures, else\n"
+    "in ${XDG_DATA_HOME:-~/.local/share}/derrix, given the installed pictures.\n"
+    "F11 or Alt+Enter: full screen. Ctrl+C or closing the window: leave at once.\n";
+
+// A random starting state for the game's generator.
+std::uint64_t freshSeed() {
+    std::random_device device;
+    return (std::uint64_t{device()} << 32) ^ std::uint64_t{device()};
+}
+
+// A desktop host whose time of day starts at a given moment and then moves
+// only while the game waits, by as much as each wait would take on derrix-sim's
+// virtual clock: a tick wait to the next tick, any other wait its length, and
+// the game's own work nothing. The game reseeds from the time of day, so a run
+// makes the draws of a simulated run started at the same time of day, however
+// long drawing takes on this machine, until the player's input comes in.
+class PinnedClockHost : public derrix::SdlHost {
+public:
+    explicit PinnedClockHost(std::int64_t startMicros) : start_(startMicros) {}
+
+    std::int64_t timeOfDayMicros() override {
+        constexpr std::int64_t day = 86400LL * 1000000;
+        return (start_ + static_cast<std::int64_t>(waited_)) % day;
+    }
+
+    void idleUntil(derrix::Machine& m, std::uint64_t deadline) override {
+        const std::uint64_t before = nowMicros();
+        const std::uint64_t target = derrix::tickStartMicros(derrix::tickAt(deadline)) == deadline
+                                         ? derrix::tickStartMicros(derrix::tickAt(waited_) + 1)
+                                         : waited_ + (deadline > before ? deadline - before : 0);
+        SdlHost::idleUntil(m, deadline);
+        const std::uint64_t after = nowMicros();
+        // Cut short by input: as far as the machine's clock went.
+        waited_ = after >= deadline ? target : std::min(target, waited_ + (after - before));
+    }
+
+private:
+    std::int64_t start_;
+    std::uint64_t waited_ = 0;  // the simulated clock: micros since the game began
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+            std::cout << usage;
+            return 0;
+        }
+        if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+            std::cout << "DERRIX 5.0\n";
+            return 0;
+        }
+        std::cerr << usage;
+        return 2;
+    }
+    std::optional<std::int64_t> pinnedTime;
+    std::optional<std::uint64_t> seed;
+    if (const char* text = std::getenv("DERRIX_TIME"); text != nullptr && *text != '\0') {
+        pinnedTime = derrix::parseClockText(text);
+        if (!pinnedTime) {
+            std::cerr << "derrix: DERRIX_TIME takes HH:MM:SS\n";
+            return 2;
+        }
+    }
+    if (const char* text = std::getenv("DERRIX_SEED"); text != nullptr && *text != '\0') {
+        seed = derrix::parseWholeNumber(text);
+        if (!seed) {
+            std::cerr << "derrix: DERRIX_SEED takes a whole number\n";
+            return 2;
+        }
+    }
+    derrix::enterDataFolder("derrix", argv[0]);
+    try {
+        std::unique_ptr<derrix::SdlHost> hostHolder =
+            pinnedTime ? std::make_unique<PinnedClockHost>(*pinnedTime) : std::make_unique<derrix::SdlHost>();
+        derrix::SdlHost& host = *hostHolder;
+        derrix::Machine machine(host);
+        derrix::GameState state;
+        state.random.state = seed ? *seed : freshSeed();
+        try {
+            derrix::runGame(machine, state);
+        } catch (const derrix::ProgramExit& exit) {
+            return exit.status;
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "derrix: " << e.what() << '\n';
+        return 1;
+    }
+}
