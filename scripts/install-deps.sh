@@ -4,18 +4,20 @@
 #   install-deps.sh --window also what the tests of the real window need (Xvfb, xdotool, ImageMagick, openbox)
 #   install-deps.sh --fuzz   also what the fuzz entries need (clang and its libFuzzer runtime)
 #   install-deps.sh --font   also the console fonts that tools/make_font.py reads (console-data)
+#   install-deps.sh --install also what the checks of the install and the package need
+# The options may be given together.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libsdl2-dev libpng-dev)
-if [[ ${1:-} == --window ]]; then
-  packages+=(xvfb xdotool imagemagick x11-utils openbox)
-fi
-if [[ ${1:-} == --fuzz ]]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
-if [[ ${1:-} == --font ]]; then
-  packages+=(console-data)
-fi
+packages=(cmake g++ make libgtest-dev libsdl2-dev libpng-dev zlib1g-dev)
+for option in "$@"; do
+  case $option in
+    --window) packages+=(xvfb xdotool imagemagick x11-utils openbox) ;;
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --font) packages+=(console-data) ;;
+    --install) packages+=(dpkg-dev desktop-file-utils appstream lintian man-db libgtk-3-bin) ;;
+    *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # DERRIX in the browser: builds the page with emscripten, serves it, or tests it.
 #
-#   scripts/web.sh build          build-web/index.html, .js, .wasm and .data
+#   scripts/web.sh build          build-web/index.html, .js, .wasm and .data, with the
+#                                 manifest, the icons and the service worker sw.js
 #   scripts/web.sh serve [PORT]   builds, then serves build-web on http://127.0.0.1:PORT (default 8080)
 #   scripts/web.sh test           installs what it needs (Debian's emscripten and chromium, the
 #                                 npm packages of tests/web), builds, and runs the browser test;
@@ -49,6 +50,19 @@ build() {
     printf '   %-12s %8d bytes\n' "$f" "$size"
   done
   printf '   %-12s %8d bytes\n' "total" "$total"
+  page_files
+}
+
+# The page's other files: the manifest, the icons, and the service worker named
+# after a digest of everything it keeps, so that a new build replaces its cache.
+page_files() {
+  mkdir -p "$out/icons"
+  cp "$root/host/web/manifest.webmanifest" "$out/"
+  cp "$root"/assets/icons/derrix-{16,32,48,64,128,192,256,512}.png "$out/icons/"
+  local digest
+  digest=$(cd "$out" && cat index.html index.js index.wasm index.data manifest.webmanifest icons/*.png |
+           sha256sum | cut -c1-16)
+  sed "s/@BUILD@/$digest/" "$root/host/web/sw.js" >"$out/sw.js"
 }
 
 serve() {

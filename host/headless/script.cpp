@@ -2,6 +2,7 @@
 #include "host/headless/script.h"
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "host/headless/png.h"
@@ -53,6 +54,8 @@ std::uint64_t scheduleScript(HeadlessHost& host, const std::string& text, std::u
             int page = -1;
             if (!(words >> file)) fail("shot needs a file name");
             if (words >> page && page != 0 && page != 1) fail("shot's page is 0 or 1");
+            // Taken from the folder the program started in, which need not be the one it plays in.
+            file = std::filesystem::absolute(file).string();
             host.at(t, [file, page](Machine& m) {
                 Frame frame{};
                 if (page < 0) {

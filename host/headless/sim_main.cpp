@@ -1,5 +1,7 @@
-// derrix-sim: the whole game on the headless host, in the current directory,
-// driven by a script, with a virtual clock, a sound log and a phase trace.
+// derrix-sim: the whole game on the headless host, driven by a script, with a
+// virtual clock, a sound log and a phase trace. It plays where the game would
+// (host/common/data_folder.h); the files named on its command line and in its
+// script are taken from the folder it was started in.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "host/common/data_folder.h"
 #include "player/autoplay.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
@@ -27,7 +30,9 @@ const char* usage =
     "  --trace FILE        one line per phase change\n"
     "  --autoplay          the automatic player plays, one line per game on standard output\n"
     "  --games N           with --autoplay: games to play before answering N to \"play again\" (default 1)\n"
-    "Without --max-seconds the run ends when the script runs out (with --autoplay, when the games are over).\n";
+    "Without --max-seconds the run ends when the script runs out (with --autoplay, when the games are over).\n"
+    "Plays in the current folder when it holds DERRIX.OV1 and DERRIX.OV2, else in\n"
+    "${XDG_DATA_HOME:-~/.local/share}/derrix with the installed pictures, as derrix does.\n";
 
 bool readFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -141,6 +146,8 @@ int main(int argc, char** argv) {
             host.endWhenActionsRunOut(true);
         }
     }
+
+    enterDataFolder("derrix-sim", argv[0]);
 
     AutoPlayer::Options playerOptions;
     playerOptions.games = games;

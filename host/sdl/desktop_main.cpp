@@ -22,6 +22,7 @@
 
 #include "game/game.h"
 #include "game/state.h"
+#include "host/common/data_folder.h"
 #include "host/common/desktop_options.h"
 #include "host/common/settings_file.h"
 #include "host/sdl/sdl_host.h"
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    derrix::enterDataFolder("derrix", argv[0]);
     try {
         derrix::GameState state;
         state.random.state = seed ? *seed : freshSeed();

@@ -3,6 +3,7 @@
 // view, so that every EGA pixel keeps an even size. Only the rectangles that
 // changed are converted, scaled and pushed to the window.
 #include "host/sdl/sdl_screen.h"
+#include "host/sdl/window_icon.h"
 
 #include <SDL.h>
 
@@ -74,6 +75,7 @@ SdlScreen::SdlScreen(const WindowSetup& setup) : integerScaling_(setup.integerSc
         SDL_DestroyWindow(window_);
         throw sdlError("cannot draw into the window");
     }
+    setWindowIcon(window_);  // after the renderer, which may have made the window anew
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;

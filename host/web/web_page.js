@@ -1,7 +1,9 @@
 // DERRIX in the browser, the page side: the queue of key and mouse events the
 // host takes at each wait, the canvas, the speaker as Web Audio square waves,
-// the high score file's folder kept in IndexedDB, and a few hooks for the
-// browser test (window.derrixTest). Loaded ahead of the compiled program.
+// the high score file's folder kept in IndexedDB, the page's full screen and
+// sound buttons, the service worker that keeps the page for offline play, and
+// a few hooks for the browser test (window.derrixTest). Loaded ahead of the
+// compiled program.
 var DerrixWeb = (function () {
   'use strict';
   var folder = '/derrix';
@@ -15,6 +17,8 @@ var DerrixWeb = (function () {
   var noteBox = null;
   var audio = null;
   var audioOffset = null;  // audio time minus host time, seconds
+  var volume = 0.12;
+  var page = { muted: false, fullscreenRequests: 0, worker: 'none' };
   var keyLog = [];
   var store = { persist: false, syncing: false, again: false, syncs: 0, errors: 0, lastKey: null };
   var counts = { frames: 0, sounds: 0 };
@@ -52,7 +56,7 @@ var DerrixWeb = (function () {
     try {
       var context = new Context();
       var master = context.createGain();
-      master.gain.value = 0.12;
+      master.gain.value = page.muted ? 0 : volume;
       master.connect(context.destination);
       var notes = context.createGain();  // silenced while the beep sounds
       notes.connect(master);
@@ -94,6 +98,61 @@ var DerrixWeb = (function () {
     push({ type: 1, values: [mods, 0, 0, 0, 0, 0], text: String(e.code) + ' ' + String(e.key).slice(0, 8) });
   }
 
+  // The page's own sound switch: it silences the speaker's output and leaves the
+  // game's S switch alone. Kept in the browser between visits.
+  function setMuted(muted) {
+    page.muted = muted;
+    try { localStorage.setItem('derrix-muted', muted ? '1' : '0'); } catch (e) {}
+    if (audio) audio.master.gain.value = muted ? 0 : volume;
+    var button = document.getElementById('sound');
+    if (button) {
+      button.setAttribute('aria-pressed', muted ? 'false' : 'true');
+      button.textContent = muted ? 'Sound: off' : 'Sound: on';
+    }
+  }
+
+  // The buttons above the game; each gives the keyboard back to the game.
+  function attachControls() {
+    var box = document.getElementById('box');
+    var full = document.getElementById('fullscreen');
+    var sound = document.getElementById('sound');
+    var muted = false;
+    try { muted = localStorage.getItem('derrix-muted') === '1'; } catch (e) {}
+    setMuted(muted);
+    if (full && box) {
+      full.addEventListener('click', function () {
+        page.fullscreenRequests++;
+        // Only the game's box goes full screen; Esc or F11 bring the page back.
+        var request = box.requestFullscreen || box.webkitRequestFullscreen;
+        if (request) Promise.resolve(request.call(box)).catch(function () {});
+        canvas.focus({ preventScroll: true });
+      });
+    }
+    if (sound) {
+      sound.addEventListener('click', function () {
+        startAudio();
+        setMuted(!page.muted);
+        canvas.focus({ preventScroll: true });
+      });
+    }
+    // The keys go to the game from the start, where the browser lets a page take the focus.
+    canvas.focus({ preventScroll: true });
+  }
+
+  // The service worker keeps the page's files for offline play (served pages only).
+  function registerWorker() {
+    if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+    page.worker = 'registering';
+    navigator.serviceWorker.register('sw.js').then(function () {
+      return navigator.serviceWorker.ready;
+    }).then(function () {
+      page.worker = 'ready';
+    }).catch(function (e) {
+      page.worker = 'failed';
+      console.warn('derrix: no offline play: ' + e);
+    });
+  }
+
   function attach() {
     canvas = Module.canvas || document.getElementById('screen');
     noteBox = document.getElementById('note');
@@ -109,6 +168,8 @@ var DerrixWeb = (function () {
     document.addEventListener('visibilitychange', function () {
       if (document.visibilityState === 'hidden') api.watchScores();
     });
+    attachControls();
+    registerWorker();
   }
 
   function scoresKey() {
@@ -287,6 +348,9 @@ var DerrixWeb = (function () {
         queue: queue.length, frames: counts.frames, sounds: counts.sounds, keys: keyLog.slice(),
         persist: store.persist, syncs: store.syncs, syncErrors: store.errors, syncing: store.syncing,
         audio: audio ? audio.context.state : 'none', limit: api.limitMicros,
+        muted: page.muted, volume: audio ? audio.master.gain.value : null,
+        fullscreenRequests: page.fullscreenRequests, worker: page.worker,
+        controlled: !!(navigator.serviceWorker && navigator.serviceWorker.controller),
       };
     },
     advanceTo: function (micros) {

@@ -23,8 +23,8 @@ std::string firstLine(const fs::path& file) {
     return line;
 }
 
-int runSim(const std::string& arguments) {
-    const std::string command = std::string("'") + DERRIX_SIM + "' " + arguments + " > out.txt 2> err.txt";
+int runSim(const std::string& arguments, const std::string& environment = "") {
+    const std::string command = environment + "'" + DERRIX_SIM + "' " + arguments + " > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -59,8 +59,15 @@ INSTANTIATE_TEST_SUITE_P(Stored, Replay, ::testing::ValuesIn(replayNames()));
 TEST(SimProgram, WithoutItsPicturesTheProgramSaysSoAndEnds) {
     test::TempDir dir;
     test::writeFile("DERRIX.OV1", "x");
-    EXPECT_EQ(runSim("--trace trace.txt --sound-log sound.txt --max-seconds 60"), 1);
-    EXPECT_EQ(test::readFile("err.txt"), "THIS PROGRAM NEEDS A MOUSE AND DERRIX.OV1 AND OV2 FILES\n");
+    // The player's folder is a scratch one, and the build tree has no installed pictures.
+    const std::string data = (dir.path() / "data").string();
+    EXPECT_EQ(runSim("--trace trace.txt --sound-log sound.txt --max-seconds 60", "XDG_DATA_HOME='" + data + "' "), 1);
+    EXPECT_EQ(test::readFile("err.txt"), "derrix-sim: DERRIX.OV1 and DERRIX.OV2 were looked for in " +
+                                             dir.path().string() + ", " + data + "/derrix, " +
+                                             (fs::path(DERRIX_SIM).parent_path().parent_path() / "share" / "derrix")
+                                                 .lexically_normal()
+                                                 .string() +
+                                             "\nTHIS PROGRAM NEEDS A MOUSE AND DERRIX.OV1 AND OV2 FILES\n");
     EXPECT_EQ(test::readFile("sound.txt"), "0.000000 800 0.250000 beep\n");
     EXPECT_EQ(test::readFile("trace.txt").substr(test::readFile("trace.txt").find('\n') + 1, 5), "6.152");
 }

@@ -3,10 +3,13 @@
 // for pixel with derrix-sim's screenshots of the same moments; the same
 // opening in real time, compared where chance and timing play no part; keys,
 // pointer and sound; the high score file kept in IndexedDB across a reload;
-// quitting. Ends with "N passed, M failed".
+// quitting; the page around the game (heading, buttons, favicon, manifest) and
+// offline play through its service worker, with the server stopped and after a
+// new build. Ends with "N passed, M failed".
 //
 // Environment: DERRIX_PAGE (the built page), DERRIX_SIM (derrix-sim),
-// DERRIX_ROOT (the repository), DERRIX_WORK (scratch folder), CHROMIUM.
+// DERRIX_ROOT (the repository), DERRIX_WORK (scratch folder), CHROMIUM;
+// DERRIX_TEST_LINES=1 prints the whole message of a failed check.
 import { chromium } from 'playwright-core';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -51,7 +54,7 @@ async function check(name, body) {
     report(true, name);
     return true;
   } catch (e) {
-    report(false, name, e && e.message ? e.message.split('\n')[0] : String(e));
+    report(false, name, e && e.message ? e.message.split('\n').slice(0, process.env.DERRIX_TEST_LINES ? 20 : 1).join('\n') : String(e));
     return false;
   }
 }
@@ -62,8 +65,11 @@ function assert(condition, why) {
 
 // ---- the page's files, served on 127.0.0.1 at a free port
 
-function serve(dir) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+// Options: port (0 for any free one), build (a name that stands in for the
+// build's digest in sw.js, as a new build would bring).
+function serve(dir, { port = 0, build = null } = {}) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+    '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
   const server = http.createServer((req, res) => {
     let file;
     try {
@@ -81,13 +87,24 @@ function serve(dir) {
         res.writeHead(404).end();
         return;
       }
+      if (build && path.basename(file) === 'sw.js') {
+        data = Buffer.from(data.toString('utf8').replace(/const cacheName = 'derrix-[^']*'/, `const cacheName = 'derrix-${build}'`));
+      }
       res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
       res.end(data);
     });
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => resolve(server));
+    server.listen(port, '127.0.0.1', () => resolve(server));
+  });
+}
+
+// Stops a server at once, open connections included.
+function stop(server) {
+  return new Promise((resolve) => {
+    server.close(() => resolve());
+    server.closeAllConnections();
   });
 }
 
@@ -233,7 +250,7 @@ async function launch(label) {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { close, page };
+  return { close, page, context };
 }
 
 async function open(page, url, query) {
@@ -317,6 +334,105 @@ const afterReloadSteps = [
   { t: 15 * S, shot: 'closed' },
 ];
 
+// The width and height a PNG's header names, or null.
+function pngSize(bytes) {
+  const b = Buffer.from(bytes);
+  if (b.length < 24 || b.toString('latin1', 1, 4) !== 'PNG' || b.toString('latin1', 12, 16) !== 'IHDR') return null;
+  return [b.readUInt32BE(16), b.readUInt32BE(20)];
+}
+
+// A file of the page as the page fetches it: status, type and bytes.
+async function fetched(page, address) {
+  const r = await page.evaluate(async (a) => {
+    const response = await fetch(a, { cache: 'no-store' });
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return { status: response.status, type: response.headers.get('content-type'), b64: btoa(text) };
+  }, address);
+  return { ...r, bytes: Buffer.from(r.b64, 'base64') };
+}
+
+// A real click in the middle of a page element, as a player's mouse makes it.
+async function press(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  assert(box, `${selector} is not shown`);
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+async function pageAroundTheGame(page, context) {
+  await check('page: the keys go to the game from the start, without a click', async () => {
+    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    assert(focused === 'screen', `the focus is on ${focused}`);
+  });
+  await check('page: a heading, a description and the note that sound starts with the first click', async () => {
+    const look = await page.evaluate(() => ({
+      h1: document.querySelector('h1') && document.querySelector('h1').textContent,
+      about: document.getElementById('about').textContent.replace(/\s+/g, ' '),
+      note: document.getElementById('sound-note').textContent,
+    }));
+    assert(look.h1 === 'DERRIX', `heading "${look.h1}"`);
+    assert(/pipe-laying action puzzle from 1991/.test(look.about), `description "${look.about}"`);
+    assert(/Sound starts with your first click/.test(look.note), `note "${look.note}"`);
+  });
+  await check('page: the favicon is the game\'s icon, served as a 32x32 PNG', async () => {
+    const href = await page.evaluate(() => document.querySelector('link[rel=icon][sizes="32x32"]').href);
+    const icon = await fetched(page, href);
+    assert(icon.status === 200 && icon.type === 'image/png', `${href}: ${icon.status} ${icon.type}`);
+    const size = pngSize(icon.bytes);
+    assert(size && size[0] === 32 && size[1] === 32, `favicon ${size}`);
+    assert(icon.bytes.equals(fs.readFileSync(path.join(root, 'assets/icons/derrix-32.png'))), 'not the icon of assets/icons');
+  });
+  await check('page: the manifest is served and names the game, its start, its display and icons of 192 and 512', async () => {
+    const href = await page.evaluate(() => document.querySelector('link[rel=manifest]').href);
+    const file = await fetched(page, href);
+    assert(file.status === 200, `${href}: ${file.status}`);
+    const manifest = JSON.parse(file.bytes.toString('utf8'));
+    assert(manifest.name === 'DERRIX' && manifest.short_name, `name ${manifest.name} / ${manifest.short_name}`);
+    assert(manifest.start_url && ['standalone', 'fullscreen'].includes(manifest.display),
+      `start_url ${manifest.start_url}, display ${manifest.display}`);
+    for (const want of [192, 512]) {
+      const entry = manifest.icons.find((i) => i.sizes === `${want}x${want}`);
+      assert(entry, `no ${want}x${want} icon`);
+      const icon = await fetched(page, new URL(entry.src, href).href);
+      const size = pngSize(icon.bytes);
+      assert(icon.status === 200 && size && size[0] === want && size[1] === want, `${entry.src}: ${icon.status} ${size}`);
+    }
+  });
+  await check('page: chromium finds nothing keeping the page from being installed', async () => {
+    const cdp = await context.newCDPSession(page);
+    await waitFor(page, 'the service worker', () => window.derrixTest.state().worker === 'ready', null, 15000);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    await cdp.detach();
+    assert(installabilityErrors.length === 0, JSON.stringify(installabilityErrors));
+  });
+  await check('buttons: full screen shows the game\'s box full screen, and the keys stay with the game', async () => {
+    await press(page, '#fullscreen');
+    await waitFor(page, 'full screen', () => document.fullscreenElement && document.fullscreenElement.id === 'box',
+      null, 5000);
+    const focused = await page.evaluate(() => document.activeElement.id);
+    assert(focused === 'screen', `the focus went to ${focused}`);
+    assert((await state(page)).fullscreenRequests === 1, 'one click, not one request');
+    // The player leaves with Esc or F11; Esc would reach the game here too.
+    await page.evaluate(() => document.exitFullscreen());
+    await waitFor(page, 'the window again', () => !document.fullscreenElement, null, 5000);
+  });
+  await check('buttons: sound switches the page\'s sound off and on again', async () => {
+    const label = () => page.evaluate(() => {
+      const b = document.getElementById('sound');
+      return b.textContent + ' ' + b.getAttribute('aria-pressed');
+    });
+    await press(page, '#sound');
+    let s = await state(page);
+    assert(s.muted && s.volume === 0, `after one click: muted ${s.muted}, volume ${s.volume}`);
+    assert((await label()) === 'Sound: off false', `button "${await label()}"`);
+    await press(page, '#sound');
+    s = await state(page);
+    assert(!s.muted && s.volume > 0.1, `after two clicks: muted ${s.muted}, volume ${s.volume}`);
+    assert((await label()) === 'Sound: on true', `button "${await label()}"`);
+  });
+}
+
 async function pageChecks(page) {
   await check('page: title, 640x350 canvas shown at 4:3 with pixelated scaling', async () => {
     const look = await page.evaluate(() => {
@@ -341,11 +457,12 @@ async function pageChecks(page) {
 }
 
 async function virtualOpening(url, sim) {
-  const { close, page } = await launch('virtual');
+  const { close, page, context } = await launch('virtual');
   const shots = {};
   try {
     await open(page, url, '?virtual=1&seed=7&time=12:00:00');
     await pageChecks(page);
+    await pageAroundTheGame(page, context);
     const ran = await check('virtual clock: the scripted opening runs (title, start, pick up, lay, H, close)',
       () => runSteps(page, openingSteps, shots));
     for (const step of openingSteps.filter((s) => s.shot)) {
@@ -562,6 +679,66 @@ async function realTimeOpening(url, sim) {
   }
 }
 
+// The page once kept by its service worker: it reloads and plays with the
+// server stopped, and a new build's worker replaces the old cache.
+async function offlinePlay(sim) {
+  let server = await serve(pageDir);
+  const port = server.address().port;
+  const url = `http://127.0.0.1:${port}/`;
+  const { close, page } = await launch('offline');
+  try {
+    await open(page, url, '?virtual=1&seed=7&time=12:00:00');
+    let kept = false;
+    await check('offline: the service worker keeps the page and takes charge of it', async () => {
+      await waitFor(page, 'the worker', () => {
+        const s = window.derrixTest.state();
+        return s.worker === 'ready' && s.controlled;
+      }, null, 15000);
+      const names = await page.evaluate(() => caches.keys());
+      assert(names.length === 1 && /^derrix-[0-9a-f]{16}$/.test(names[0]), `caches ${JSON.stringify(names)}`);
+      kept = true;
+    });
+    await stop(server);
+    server = null;
+    const steps = openingSteps.filter((step) => step.t <= 13.5 * S);
+    const shots = {};
+    const ran = kept && await check('offline: with the server stopped the page reloads and plays the opening', async () => {
+      let down = false;
+      try {
+        await fetch(url);
+      } catch {
+        down = true;
+      }
+      assert(down, 'the server still answers');
+      await page.reload({ waitUntil: 'load' });
+      await waitFor(page, 'the game to start offline', () => window.derrixTest && window.derrixTest.state().frames > 0);
+      await runSteps(page, steps, shots);
+    });
+    await check('offline: the splash, the banner and the countdown equal derrix-sim\'s', async () => {
+      assert(ran, 'not reached');
+      for (const name of ['splash', 'banner', 'countdown']) {
+        const { picture, state: s } = shots[name];
+        assertSame('offline-' + name, picture, sim[name], { pointer: s.shown ? s : null });
+      }
+    });
+    await check('offline: a new build\'s service worker replaces the cache', async () => {
+      assert(kept, 'not reached');
+      server = await serve(pageDir, { port, build: 'newbuild' });
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      const start = Date.now();
+      let names = [];
+      while (!(names.length === 1 && names[0] === 'derrix-newbuild')) {
+        assert(Date.now() - start < 15000, `caches ${JSON.stringify(names)} after 15 s`);
+        await page.waitForTimeout(200);
+        names = await page.evaluate(() => caches.keys());
+      }
+    });
+  } finally {
+    await close();
+    if (server) await stop(server);
+  }
+}
+
 async function main() {
   fs.mkdirSync(work, { recursive: true });
   for (const f of fs.readdirSync(work)) {
@@ -569,8 +746,12 @@ async function main() {
   }
   const files = ['index.html', 'index.js', 'index.wasm', 'index.data'];
   let total = 0;
-  await check('build: the page\'s four files are there', () => {
+  await check('build: the page\'s four files are there, with the manifest, the service worker and the icons', () => {
     for (const f of files) total += fs.statSync(path.join(pageDir, f)).size;
+    for (const f of ['manifest.webmanifest', 'sw.js', 'icons/derrix-32.png', 'icons/derrix-192.png', 'icons/derrix-512.png']) {
+      fs.statSync(path.join(pageDir, f));
+    }
+    assert(!fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8').includes('@BUILD@'), 'sw.js names no build');
   });
   console.log(`     (download: ${total} bytes)`);
 
@@ -600,6 +781,7 @@ async function main() {
   } finally {
     server.close();
   }
+  await offlinePlay(sim);
   await check('page: no script errors and no failed requests', () => {
     assert(pageErrors.length === 0, pageErrors.join('; '));
   });
