@@ -59,16 +59,16 @@ void flowStep(Machine& m, GameState& s, int variant) {
         default: break;
     }
     if (showsPointer) mouseHide(m);
-    s.probeColour = pixelColour(m, px, py);
-    if (s.probeColour == channelColour) s.score += 1;
-    if (s.probeColour == oilColour) {
+    const int probeColour = pixelColour(m, px, py);
+    if (probeColour == channelColour) s.score += 1;
+    if (probeColour == oilColour) {
         s.score += 100;
         ++s.crossCount;
         showCrossCount(m, s);
         if (!s.soundOff) playMusic(m, "MBO0L32CABCDEFG");
     }
-    if (s.probeColour == channelColour || s.probeColour == oilColour) {
-        const int jump = s.probeColour == channelColour ? 1 : 0;
+    if (probeColour == channelColour || probeColour == oilColour) {
+        const int jump = probeColour == channelColour ? 1 : 0;
         switch (s.oilDirection) {
             case 1: s.oilY -= jump ? 1 : 6; break;
             case 2: s.oilX += jump ? 1 : 7; break;
@@ -81,7 +81,7 @@ void flowStep(Machine& m, GameState& s, int variant) {
         return;
     }
     if (showsPointer) mouseShow(m);
-    if (s.probeColour == stopColour) {
+    if (probeColour == stopColour) {
         s.roundOver = true;
         return;
     }
@@ -135,7 +135,6 @@ void replacePiece(Machine& m, GameState& s) {
         if (!s.soundOff) tone(m, 200, 0.1);
         if (ended || quietSteps(m, s, 1)) break;
     }
-    s.placeVerdict = 0;
 }
 
 }  // namespace derrix

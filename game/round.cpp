@@ -136,7 +136,6 @@ Phase roundLoop(Machine& m, GameState& s) {
                     beep(m);
                     break;  // the pointer stays where it is
                 }
-                s.placeVerdict = 0;
                 mouseHide(m);
                 if (probeCell(m, s, s.clickColumn, s.clickRow, cornerPixel) == fixedColour) {
                     beep(m);
@@ -144,20 +143,20 @@ Phase roundLoop(Machine& m, GameState& s) {
                     step = Step::inHand;
                     break;
                 }
+                bool oilAtAnEdge = false;
                 for (const Probe& p : {nearCornerPixel, topEdgePixel, rightEdgePixel, bottomEdgePixel, leftEdgePixel}) {
-                    if (probeCell(m, s, s.clickColumn, s.clickRow, p) == oilColour) s.placeVerdict = 1;
+                    if (probeCell(m, s, s.clickColumn, s.clickRow, p) == oilColour) oilAtAnEdge = true;
                 }
-                if (s.placeVerdict == 1) {
-                    s.placeVerdict = 0;
+                if (oilAtAnEdge) {
                     beep(m);
                     mouseShow(m);
                     step = Step::inHand;
                     break;
                 }
-                if (probeCell(m, s, s.clickColumn, s.clickRow, centrePixel) == channelColour) s.placeVerdict = 2;
+                const bool pieceThere = probeCell(m, s, s.clickColumn, s.clickRow, centrePixel) == channelColour;
                 mouseShow(m);
                 mouseHide(m);
-                if (s.placeVerdict == 2) replacePiece(m, s);
+                if (pieceThere) replacePiece(m, s);
                 const ImageBlock* image = pieceImage(s.tiles, currentPiece(s));
                 if (image) drawCell(m, s, s.clickColumn, s.clickRow, *image);
                 pointerToQueue(m);
@@ -179,22 +178,21 @@ void moveWanderer(Machine& m, GameState& s) {
     mouseHide(m);
     for (int tries = 1;; ++tries) {
         reseedRandom(m, s);
-        s.wanderTryColumn = static_cast<int>(rnd(s) * 11) + 1;
-        s.wanderTryRow = static_cast<int>(rnd(s) * 8) + 1;
+        const int c = static_cast<int>(rnd(s) * 11) + 1;
+        const int r = static_cast<int>(rnd(s) * 8) + 1;
         if (tries > 100) {
             // No suitable cell in a hundred tries: the obstacle stays put for the rest of the round.
             mouseShow(m);
             s.wanderActive = false;
             return;
         }
-        const int c = s.wanderTryColumn, r = s.wanderTryRow;
-        s.probeColour = probeCell(m, s, c, r, cornerPixel);
+        const int corner = probeCell(m, s, c, r, cornerPixel);
         bool refused = false;
-        for (int colour : {1, 13, 5, 6, 4, 11}) refused = refused || s.probeColour == colour;
+        for (int colour : {1, 13, 5, 6, 4, 11}) refused = refused || corner == colour;
         if (refused) continue;
         for (const Probe& p : {topEdgePixel, rightNeighbourPixel, belowNeighbourPixel, leftEdgePixel}) {
-            s.probeColour = probeCell(m, s, c, r, p);
-            if (s.probeColour == oilColour || s.probeColour == channelColour) refused = true;
+            const int edge = probeCell(m, s, c, r, p);
+            if (edge == oilColour || edge == channelColour) refused = true;
         }
         if (refused) continue;
         drawCell(m, s, c, r, s.tiles.obstacleTile);

@@ -85,8 +85,6 @@ Phase endRound(Machine& m, GameState& s) {
     s.wanderActive = false;
     s.wanderColumn = 0;
     s.wanderRow = 0;
-    s.wanderTryColumn = 0;
-    s.wanderTryRow = 0;
     return Phase::startRound;
 }
 
@@ -135,8 +133,6 @@ Phase newGame(Machine& m, GameState& s) {
     s.wanderActive = false;
     s.wanderColumn = 0;
     s.wanderRow = 0;
-    s.wanderTryColumn = 0;
-    s.wanderTryRow = 0;
     readSpeedFile(m, s);
     clearBoard(m, s);
     return Phase::startRound;

@@ -55,8 +55,8 @@ void removeUnfilledPiece(Machine& m, GameState& s, int column, int row) {
 void removeUnfilledPieces(Machine& m, GameState& s) {
     for (int column = 1; column <= boardColumns; ++column) {
         for (int row = 1; row <= boardRows; ++row) {
-            s.probeColour = probeCell(m, s, column, row, centrePixel);
-            if (s.probeColour == channelColour) {
+            const int centre = probeCell(m, s, column, row, centrePixel);
+            if (centre == channelColour) {
                 delayTicks(m, 3);
                 removeUnfilledPiece(m, s, column, row);
             }
@@ -69,9 +69,9 @@ void countOilLinks(Machine& m, GameState& s) {
     s.linkCount = 0;
     for (int column = 1; column <= boardColumns; ++column) {
         for (int row = 1; row <= boardRows; ++row) {
-            s.probeColour = probeCell(m, s, column, row, cornerPixel);
+            const int corner = probeCell(m, s, column, row, cornerPixel);
             int value = 0;
-            switch (s.probeColour) {
+            switch (corner) {
                 case 6: value = 100; break;
                 case 13: value = 500; break;
                 case 5: value = 1000; break;

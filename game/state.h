@@ -82,13 +82,10 @@ struct GameState {
     bool wanderActive = false;
     int wanderColumn = 0;
     int wanderRow = 0;
-    int wanderTryColumn = 0;
-    int wanderTryRow = 0;
 
     // Placement and input.
     int clickColumn = 0;
     int clickRow = 0;
-    int placeVerdict = 0;
     std::array<int, 301> pieceSequence{};
     int sequencePos = 0;
     Poll input;  // what the last look at the keyboard and mouse found

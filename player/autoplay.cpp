@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "services/input.h"
+#include "services/text_writer.h"
 
 namespace derrix {
 
@@ -84,13 +85,13 @@ void AutoPlayer::schedule(std::uint64_t delayMicros, std::function<void(Machine&
 
 int AutoPlayer::countdown(const Machine& m) const {
     long long value = 0;
-    if (!numberIn(readText(m, 0, 3, 77, 3, 2, digits), value)) return -1;
+    if (!numberIn(readTextCells(m, 0, 3, 77, 3, 2, digits), value)) return -1;
     return static_cast<int>(value);
 }
 
 long long AutoPlayer::shownNumber(const Machine& m, int row, int column, int fg) const {
     long long value = 0;
-    if (!numberIn(readText(m, 0, row, column, 10, fg, digits), value)) return -1;
+    if (!numberIn(readTextCells(m, 0, row, column, 10, fg, digits), value)) return -1;
     return value;
 }
 
@@ -161,14 +162,14 @@ void AutoPlayer::lookAtScreens(Machine& m) {
 void AutoPlayer::lookAtTable(Machine& m) {
     if (mode_ == Mode::playing) endGame(m);  // the game over went by unseen
     const std::uint64_t now = host_.nowMicros();
-    const std::string entry = readText(m, tablePage, 23, 21, 15, 15, " INPUTALS:->");
+    const std::string entry = readTextCells(m, tablePage, 23, 21, 15, 15, " INPUTALS:->");
     if (!initialsTyped_ && entry == "INPUT INITIALS:") {
         initialsTyped_ = true;
         toType_ = options_.initials.empty() ? std::string("?") : options_.initials;
         typeNextKey(pause(400, 900));
         return;
     }
-    const std::string close = readText(m, tablePage, 23, 25, 13, 15, " PRESANYKE");
+    const std::string close = readTextCells(m, tablePage, 23, 25, 13, 15, " PRESANYKE");
     if (close == "PRESS ANY KEY" && (lastTableKey_ == 0 || now - lastTableKey_ > 800 * ms)) {
         lastTableKey_ = now;
         schedule(pause(500, 1200), [](Machine& mm) { pressKey(mm, ' ', 57); });
@@ -219,7 +220,7 @@ void AutoPlayer::endGame(Machine& m) {
     AutoplayGame game;
     game.level = level_;
     long long score = 0;
-    if (numberIn(readText(m, 0, 23, 66, 10, 14, digits), score)) game.score = score;
+    if (numberIn(readTextCells(m, 0, 23, 66, 10, 14, digits), score)) game.score = score;
     game.roundsWon = roundsStarted_ > 0 ? roundsStarted_ - 1 : 0;
     game.bonusRounds = bonusRounds_;
     const bool wellReached = wellRound_ && pixelColour(m, cellX(wellColumn_) + 24, cellY(wellRow_ + 2)) == 0;
@@ -378,7 +379,7 @@ void AutoPlayer::place(Machine& m) {
     if (wellRound_ && target_ >= 0) {
         // The way into the well needs to bring what is still missing from the target, with room for charges.
         long long shown = 0;
-        numberIn(readText(m, 0, 23, 66, 10, 14, digits), shown);
+        numberIn(readTextCells(m, 0, 23, 66, 10, 14, digits), shown);
         int dry = 0;
         for (const CellView& cell : board.cells) dry += cell.dryLaid() ? 1 : 0;
         view.wantedPoints = std::max(0.0, static_cast<double>(target_ - shown) - pixelsAhead(chain)) +

@@ -222,32 +222,6 @@ bool TileSight::blockShown(const Machine& m, const ImageBlock& block, int x, int
     return true;
 }
 
-std::string readText(const Machine& m, std::uint16_t page, int row, int column, int length, int fg,
-                     const std::string& alphabet) {
-    std::string text;
-    for (int k = 0; k < length; ++k) {
-        const int x0 = 8 * (column - 1 + k);
-        const int y0 = 14 * (row - 1);
-        char found = '?';
-        for (char c : alphabet) {
-            const std::uint8_t* glyph = glyph14(static_cast<unsigned char>(c));
-            bool same = true;
-            for (int r = 0; r < 14 && same; ++r) {
-                for (int b = 0; b < 8 && same; ++b) {
-                    const bool on = (glyph[r] >> (7 - b)) & 1;
-                    same = on == (pagePixel(m, page, x0 + b, y0 + r) == fg);
-                }
-            }
-            if (same) {
-                found = c;
-                break;
-            }
-        }
-        text += found;
-    }
-    return text;
-}
-
 bool numberIn(const std::string& text, long long& value) {
     value = 0;
     bool any = false, negative = false;

@@ -125,10 +125,6 @@ private:
     mutable std::array<Remembered, columns * rows> cache_{};
 };
 
-// Text drawn with the 8 by 14 font at text cell (row, column) of a page, read back
-// in colour fg; characters other than those in `alphabet` read as '?'.
-std::string readText(const Machine& m, std::uint16_t page, int row, int column, int length, int fg,
-                     const std::string& alphabet);
 // The first whole number in a piece of text (digits with an optional leading minus); false when it has none.
 bool numberIn(const std::string& text, long long& value);
 

@@ -6,7 +6,7 @@
 #   install-deps.sh --font   also the console fonts that tools/make_font.py reads (console-data)
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libsdl2-dev zlib1g-dev)
+packages=(cmake g++ make libgtest-dev libsdl2-dev libpng-dev)
 if [[ ${1:-} == --window ]]; then
   packages+=(xvfb xdotool imagemagick x11-utils)
 fi

@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "services/clock_units.h"
 #include "services/machine.h"
 
 namespace derrix {
 
 // Micros of one queue step: 1/22 of a clock tick.
-constexpr double stepMicros = 65536.0 * 1000000.0 / 1193182.0 / 22.0;
+constexpr double stepMicros = 1000000.0 / ticksPerSecond / 22.0;
 
 // One entry the music parser produces: a note (frequency > 0) or a rest.
 struct MusicNote {

@@ -2,7 +2,10 @@
 // casing, removing characters, and numbers as the game writes them.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace derrix {
 
@@ -21,5 +24,8 @@ std::string& removeChars(std::string& text, const std::string& set);
 std::string numberText(double value);
 // The leading number of a text, as a score item is read back; 0 when there is none.
 double numberValue(const std::string& text);
+
+// A whole number of decimal digits only that fits in 64 bits (a seed); nothing otherwise.
+std::optional<std::uint64_t> parseWholeNumber(std::string_view text);
 
 }  // namespace derrix

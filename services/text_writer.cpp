@@ -2,6 +2,8 @@
 // the page at drawOffset, eight pixels per glyph row, either colour transparent.
 #include "services/text_writer.h"
 
+#include "services/video.h"
+
 namespace derrix {
 
 namespace {
@@ -72,6 +74,37 @@ void drawTextAt(Machine& m, const std::string& text, int x, int y, int fg, int b
 
 void drawTextCell(Machine& m, const std::string& text, int row, int column, int fg, int bg) {
     drawTextAt(m, text, 8 * (column - 1), m.video.fontHeight * (row - 1), fg, bg);
+}
+
+std::string readTextCells(const Machine& m, std::uint16_t pageOffset, int row, int column, int length,
+                          int fg, std::string_view alphabet) {
+    std::string every;
+    if (alphabet.empty()) {
+        for (int code = 32; code < 256; ++code) every += static_cast<char>(code);
+        alphabet = every;
+    }
+    std::string text;
+    for (int k = 0; k < length; ++k) {
+        const int x0 = 8 * (column - 1 + k);
+        const int y0 = 14 * (row - 1);
+        char found = '?';
+        for (char c : alphabet) {
+            const std::uint8_t* glyph = glyph14(static_cast<unsigned char>(c));
+            bool same = true;
+            for (int r = 0; r < 14 && same; ++r) {
+                for (int b = 0; b < 8 && same; ++b) {
+                    const bool on = (glyph[r] >> (7 - b)) & 1;
+                    same = on == (pagePixel(m, pageOffset, x0 + b, y0 + r) == fg);
+                }
+            }
+            if (same) {
+                found = c;
+                break;
+            }
+        }
+        text += found;
+    }
+    return text;
 }
 
 }  // namespace derrix

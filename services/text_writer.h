@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "services/machine.h"
 
@@ -18,5 +19,10 @@ void selectFont14(Machine& m);
 void drawTextAt(Machine& m, const std::string& text, int x, int y, int fg, int bg);
 // Draws text from text cell (row, column), 1-based.
 void drawTextCell(Machine& m, const std::string& text, int row, int column, int fg, int bg);
+// Reads back `length` characters drawn in colour fg from text cell (row, column)
+// of the page at pageOffset. A cell that matches no glyph of `alphabet` (every
+// character from code 32 up when it is empty) reads as '?'.
+std::string readTextCells(const Machine& m, std::uint16_t pageOffset, int row, int column, int length,
+                          int fg, std::string_view alphabet = {});
 
 }  // namespace derrix

@@ -7,27 +7,7 @@
 
 namespace derrix {
 
-namespace {
-
-constexpr std::uint64_t tickNumerator = 1193182;            // ticks per ...
-constexpr std::uint64_t tickDenominator = 65536ull * 1000000;  // ... this many micros
-constexpr std::int64_t microsPerDay = 86400LL * 1000000;
-
-}  // namespace
-
-std::uint64_t tickCount(Machine& m) {
-    // Split so that the product never overflows, however long the machine runs.
-    const std::uint64_t now = m.host.nowMicros();
-    const std::uint64_t whole = now / tickDenominator;
-    const std::uint64_t rest = now % tickDenominator;
-    return whole * tickNumerator + rest * tickNumerator / tickDenominator;
-}
-
-std::uint64_t tickStartMicros(std::uint64_t tick) {
-    const std::uint64_t whole = tick / tickNumerator;
-    const std::uint64_t rest = tick % tickNumerator;
-    return whole * tickDenominator + (rest * tickDenominator + tickNumerator - 1) / tickNumerator;
-}
+std::uint64_t tickCount(Machine& m) { return tickAt(m.host.nowMicros()); }
 
 void idleUntilMicros(Machine& m, std::uint64_t deadline) {
     while (m.host.nowMicros() < deadline) m.host.idleUntil(m, deadline);
@@ -80,7 +60,8 @@ std::string dateText(Machine& m) {
 }
 
 std::int64_t ticksSinceMidnight(Machine& m) {
-    return timeOfDayMicros(m) * 1193182 / (65536LL * 1000000);
+    return timeOfDayMicros(m) * static_cast<std::int64_t>(tickNumerator) /
+           static_cast<std::int64_t>(tickDenominatorMicros);
 }
 
 }  // namespace derrix

@@ -5,16 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "services/clock_units.h"
 #include "services/machine.h"
 
 namespace derrix {
 
-constexpr double ticksPerSecond = 1193182.0 / 65536.0;
-
 // The tick counter: changes of the system clock since the machine was switched on.
 std::uint64_t tickCount(Machine& m);
-// Host micros at which tick number `tick` begins.
-std::uint64_t tickStartMicros(std::uint64_t tick);
 // Waits for n changes of the tick counter; n <= 0 returns at once.
 void delayTicks(Machine& m, int n);
 // Waits for 18 * n tick changes.

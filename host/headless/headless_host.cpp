@@ -1,6 +1,7 @@
 // The headless host: virtual time that passes only inside waits and polls,
 // scheduled actions standing in for the player, and a log of every sound.
 #include "host/headless/headless_host.h"
+#include "services/clock_units.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,10 +9,6 @@
 #include "services/program_exit.h"
 
 namespace derrix {
-
-namespace {
-constexpr std::int64_t microsPerDay = 86400LL * 1000000;
-}
 
 HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 

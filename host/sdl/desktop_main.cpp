@@ -20,6 +20,7 @@
 #include "host/sdl/sdl_host.h"
 #include "services/machine.h"
 #include "services/program_exit.h"
+#include "services/strings.h"
 #include "services/timing.h"
 
 namespace {
@@ -53,8 +54,8 @@ public:
 
     void idleUntil(derrix::Machine& m, std::uint64_t deadline) override {
         const std::uint64_t before = nowMicros();
-        const std::uint64_t target = derrix::tickStartMicros(tickAt(deadline)) == deadline
-                                         ? derrix::tickStartMicros(tickAt(waited_) + 1)
+        const std::uint64_t target = derrix::tickStartMicros(derrix::tickAt(deadline)) == deadline
+                                         ? derrix::tickStartMicros(derrix::tickAt(waited_) + 1)
                                          : waited_ + (deadline > before ? deadline - before : 0);
         SdlHost::idleUntil(m, deadline);
         const std::uint64_t after = nowMicros();
@@ -63,37 +64,9 @@ public:
     }
 
 private:
-    // The tick that holds a moment, counted as tickCount counts them.
-    static std::uint64_t tickAt(std::uint64_t micros) {
-        constexpr std::uint64_t numerator = 1193182;
-        constexpr std::uint64_t denominator = 65536ull * 1000000;
-        return micros / denominator * numerator + micros % denominator * numerator / denominator;
-    }
-
     std::int64_t start_;
     std::uint64_t waited_ = 0;  // the simulated clock: micros since the game began
 };
-
-// HH:MM:SS as microseconds since midnight, or nothing.
-std::optional<std::int64_t> parseTime(const char* text) {
-    int h = 0, m = 0, s = 0;
-    char tail = 0;
-    if (std::sscanf(text, "%d:%d:%d%c", &h, &m, &s, &tail) != 3 || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 ||
-        s > 59) {
-        return std::nullopt;
-    }
-    return (h * 3600LL + m * 60 + s) * 1000000;
-}
-
-// A whole number that fits in 64 bits, or nothing.
-std::optional<std::uint64_t> parseSeed(const char* text) {
-    if (*text < '0' || *text > '9') return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (*end != '\0' || errno == ERANGE) return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
@@ -113,14 +86,14 @@ int main(int argc, char** argv) {
     std::optional<std::int64_t> pinnedTime;
     std::optional<std::uint64_t> seed;
     if (const char* text = std::getenv("DERRIX_TIME"); text != nullptr && *text != '\0') {
-        pinnedTime = parseTime(text);
+        pinnedTime = derrix::parseClockText(text);
         if (!pinnedTime) {
             std::cerr << "derrix: DERRIX_TIME takes HH:MM:SS\n";
             return 2;
         }
     }
     if (const char* text = std::getenv("DERRIX_SEED"); text != nullptr && *text != '\0') {
-        seed = parseSeed(text);
+        seed = derrix::parseWholeNumber(text);
         if (!seed) {
             std::cerr << "derrix: DERRIX_SEED takes a whole number\n";
             return 2;

@@ -4,6 +4,7 @@
 // come due meanwhile run at once. The page side (event queue, canvas, Web
 // Audio, the high score file's storage) is DerrixWeb in web_page.js.
 #include "host/web/web_host.h"
+#include "services/clock_units.h"
 
 #include <emscripten.h>
 
@@ -23,7 +24,6 @@ constexpr std::uint64_t frameMicros = 16667;   // the display's rate, about 60 H
 constexpr std::uint64_t quantumMicros = 4000;  // the page gets a turn at least this often
 constexpr std::uint64_t maxLagMicros = 20000;  // the machine's clock trails real time by at most this
 constexpr std::uint64_t houseMicros = 250000;
-constexpr std::int64_t microsPerDay = 86400LL * 1000000;
 
 enum EventType { noEvent = 0, keyEvent = 1, moveEvent = 2, buttonEvent = 3, wakeEvent = 4 };
 

@@ -160,12 +160,10 @@ TEST_F(Flow, ClearingAPieceDuringTheCountdownPausesEightyFourTicks) {
     rig.s.roundStartTime = "12:00:00";
     rig.s.clickColumn = 3;
     rig.s.clickRow = 3;
-    rig.s.placeVerdict = 2;
     const auto t0 = tickCount(rig.m);
     replacePiece(rig.m, rig.s);
     EXPECT_EQ(tickCount(rig.m) - t0, 84u);
     EXPECT_EQ(rig.s.oilX, 100);
-    EXPECT_EQ(rig.s.placeVerdict, 0);
     EXPECT_EQ(test::cellColour(rig, 3, 3, centrePixel), test::emptyFill);
     int clicks = 0;
     for (const SoundEvent& e : rig.host.sounds()) clicks += e.frequency == 200;

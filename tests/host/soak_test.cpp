@@ -132,7 +132,7 @@ TEST(AutoplaySight, ReadsNumbersOffTheScreen) {
     SheetBoard b;
     drawTextCell(b.rig.m, "SCORE: 12345     ", 23, 60, 14, 0);
     long long value = 0;
-    ASSERT_TRUE(numberIn(readText(b.rig.m, 0, 23, 66, 10, 14, " 0123456789-"), value));
+    ASSERT_TRUE(numberIn(readTextCells(b.rig.m, 0, 23, 66, 10, 14, " 0123456789-"), value));
     EXPECT_EQ(value, 12345);
     EXPECT_FALSE(numberIn("  ", value));
     ASSERT_TRUE(numberIn(" -35 ", value));

@@ -44,26 +44,7 @@ std::string readFile(const std::string& name) {
 }
 
 std::string textAt(const Machine& m, std::uint16_t page, int row, int column, int length, int fg) {
-    std::string text;
-    for (int k = 0; k < length; ++k) {
-        const int x0 = 8 * (column - 1 + k);
-        const int y0 = 14 * (row - 1);
-        char found = '?';
-        for (int code = 32; code < 256 && found == '?'; ++code) {
-            const std::uint8_t* glyph = glyph14(static_cast<unsigned char>(code));
-            bool match = true;
-            for (int r = 0; r < 14 && match; ++r) {
-                for (int b = 0; b < 8 && match; ++b) {
-                    const bool on = (glyph[r] >> (7 - b)) & 1;
-                    const bool isFg = pagePixel(m, page, x0 + b, y0 + r) == fg;
-                    match = on == isFg;
-                }
-            }
-            if (match) found = static_cast<char>(code);
-        }
-        text += found;
-    }
-    return text;
+    return readTextCells(m, page, row, column, length, fg);
 }
 
 }  // namespace derrix::test

@@ -1,0 +1,32 @@
+// The PC's units of time, in one place for the machine, every host and tool:
+// the timer's rate, the tick that holds a moment, the length of a day, and the
+// time of day and date as the game writes them (HH:MM:SS, MM-DD-YYYY).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "services/host.h"
+
+namespace derrix {
+
+// The timer ticks 1193182 times every 65536 seconds (about 18.2 a second).
+constexpr std::uint64_t tickNumerator = 1193182;
+constexpr std::uint64_t tickDenominatorMicros = 65536ull * 1000000;
+constexpr double ticksPerSecond = 1193182.0 / 65536.0;
+constexpr std::int64_t microsPerDay = 86400LL * 1000000;
+
+// The tick that holds a moment (micros since the machine was switched on).
+std::uint64_t tickAt(std::uint64_t micros);
+// The micros at which tick number `tick` begins.
+std::uint64_t tickStartMicros(std::uint64_t tick);
+
+// HH:MM:SS, two digits each, as microseconds since midnight; nothing otherwise.
+std::optional<std::int64_t> parseClockText(std::string_view text);
+// MM-DD-YYYY, a real day of the calendar; nothing otherwise.
+std::optional<Date> parseDateText(std::string_view text);
+// The day after a date.
+Date nextDay(Date date);
+
+}  // namespace derrix
