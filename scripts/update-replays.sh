@@ -45,8 +45,8 @@ compare() {  # stored, new (either may be missing), what
   return 1
 }
 
-# True when two screenshots (as the simulator writes them, or as stored) hold
-# the same header, palette and picture data once inflated.
+# True when two screenshots hold the same header, palette and picture data once
+# inflated (a change of compression alone is no change).
 same_pixels() {  # a, b
   python3 - "$1" "$2" <<'PY'
 import struct, sys, zlib
@@ -62,32 +62,6 @@ def content(path):
         at += 12 + length
     return parts, zlib.decompress(idat)
 sys.exit(0 if content(sys.argv[1]) == content(sys.argv[2]) else 1)
-PY
-}
-
-# Stores a screenshot with its picture data deflated (the simulator writes it
-# uncompressed); the pixels stay the same.
-store_png() {  # from, to
-  python3 - "$1" "$2" <<'PY'
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-out, idat, at = [data[:8]], b'', 8
-chunks = []
-while at < len(data):
-    length, kind = struct.unpack('>I4s', data[at:at + 8])
-    chunks.append((kind, data[at + 8:at + 8 + length]))
-    at += 12 + length
-def chunk(kind, body):
-    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
-idat = zlib.compress(zlib.decompress(b''.join(b for k, b in chunks if k == b'IDAT')), 9)
-for kind, body in chunks:
-    if kind == b'IDAT':
-        if idat is not None:
-            out.append(chunk(b'IDAT', idat))
-            idat = None
-    else:
-        out.append(chunk(kind, body))
-open(sys.argv[2], 'wb').write(b''.join(out))
 PY
 }
 
@@ -110,13 +84,7 @@ for name in "${names[@]}"; do
     if ! compare "$stored" "$new" "$what"; then
       differs=1
       if ((write)); then
-        if [[ ! -e $new ]]; then
-          rm -f "$stored"
-        elif [[ $new == *.png ]]; then
-          store_png "$new" "$stored"
-        else
-          cp "$new" "$stored"
-        fi
+        if [[ -e $new ]]; then cp "$new" "$stored"; else rm -f "$stored"; fi
       fi
     fi
   done
