@@ -64,6 +64,7 @@ SdlScreen::SdlScreen(const WindowSetup& setup) : integerScaling_(setup.integerSc
     // areas that changed, where a renderer pushes the whole window each time.
     if (softwareWanted() && SDL_GetWindowSurface(window_) != nullptr) {
         surfaceMode_ = true;
+        setWindowIcon(window_);
         picture_.assign(static_cast<std::size_t>(screenWidth) * screenHeight, 0xFF000000u);
         show(Frame{}, {wholeScreen});
         if (setup.fullScreen) toggleFullScreen();
