@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "host/common/keymap.h"
+#include "host/common/pointer.h"
 #include "host/web/page_input.h"
 #include "services/machine.h"
 #include "services/program_exit.h"
@@ -25,7 +26,7 @@ constexpr std::uint64_t maxLagMicros = 20000;  // the machine's clock trails rea
 constexpr std::uint64_t houseMicros = 250000;
 constexpr std::int64_t microsPerDay = 86400LL * 1000000;
 
-enum EventType { noEvent = 0, keyEvent = 1, moveEvent = 2, buttonEvent = 3, wakeEvent = 4 };
+enum EventType { noEvent = 0, keyEvent = 1, moveEvent = 2, buttonEvent = 3, wakeEvent = 4, pauseEvent = 5 };
 
 }  // namespace
 }  // namespace derrix
@@ -43,6 +44,7 @@ EM_JS(void, web_status, (double now, int blocked, int x, int y, int shown),
       { DerrixWeb.status(now, blocked, x, y, shown); });
 EM_JS(void, web_key_delivered, (int ascii, int scan), { DerrixWeb.keyDelivered(ascii, scan); });
 EM_JS(void, web_watch_scores, (), { DerrixWeb.watchScores(); });
+EM_JS(void, web_paused, (int paused), { DerrixWeb.paused(paused); });
 
 namespace derrix {
 
@@ -64,9 +66,29 @@ WebHost::WebHost(const WebOptions& options)
     }
 }
 
-std::uint64_t WebHost::realMicros() const {
+std::uint64_t WebHost::pageMicros() const {
     const double ms = emscripten_get_now() - startReal_;
     return ms <= 0 ? 0 : static_cast<std::uint64_t>(ms * 1000.0);
+}
+
+// PAUSE: while paused this clock stands still, and with it the machine's.
+std::uint64_t WebHost::realMicros() const { return pause_.runningMicros(pageMicros()); }
+
+Overlay WebHost::overlay() const { return {pause_.paused(), hooks_.soundOff && hooks_.soundOff()}; }
+
+void WebHost::waitWhilePaused(Machine& m) {
+    web_paused(1);
+    while (pause_.paused()) {
+        drainInput(m);
+        if (!(overlay() == shownOverlay_) || m.frameDirty) {
+            m.frameDirty = false;
+            present(m);
+        }
+        housekeeping(m, false);
+        emscripten_sleep(50);
+    }
+    web_paused(0);
+    lastWakeMicros_ = realMicros();
 }
 
 std::uint64_t WebHost::nowMicros() {
@@ -81,7 +103,10 @@ std::int64_t WebHost::timeOfDayMicros() {
         return (startTimeOfDay_ + static_cast<std::int64_t>(nowMicros())) % microsPerDay;
     }
     const double ms = web_time_of_day_ms();
-    return std::clamp<std::int64_t>(static_cast<std::int64_t>(ms * 1000.0), 0, microsPerDay - 1);
+    // PAUSE: the time spent paused is taken out of the time of day the game reads.
+    const auto held = static_cast<std::int64_t>(pause_.heldMicros(pageMicros()) % microsPerDay);
+    const auto now = std::clamp<std::int64_t>(static_cast<std::int64_t>(ms * 1000.0), 0, microsPerDay - 1);
+    return (now - held + microsPerDay) % microsPerDay;
 }
 
 Date WebHost::today() {
@@ -100,6 +125,8 @@ void WebHost::sound(const SoundEvent& event) {
 
 void WebHost::present(const Machine& m) {
     renderFrame(m, *frame_, true);
+    shownOverlay_ = overlay();
+    drawOverlay(*frame_, shownOverlay_);
     std::uint8_t* out = rgba_.data();
     for (const std::uint8_t colour : *frame_) {
         const std::uint32_t rgb = egaPalette[colour & 15];
@@ -116,11 +143,12 @@ void WebHost::present(const Machine& m) {
 }
 
 void WebHost::refresh(Machine& m, bool now) {
-    if (!m.frameDirty) return;
+    const bool overlayChanged = !(overlay() == shownOverlay_);
+    if (!m.frameDirty && !overlayChanged) return;
     const std::uint64_t real = realMicros();
     if (!now && lookedOnce_ && real < lastLookMicros_ + frameMicros) return;
     m.frameDirty = false;
-    if (lookedOnce_ && !watch_.changed(m)) {  // redrawn with the same pixels
+    if (lookedOnce_ && !overlayChanged && !watch_.changed(m)) {  // redrawn with the same pixels
         lastLookMicros_ = real;
         return;
     }
@@ -141,12 +169,20 @@ bool WebHost::drainInput(Machine& m) {
                 const std::size_t blank = t.find(' ');
                 const std::string_view code = t.substr(0, blank);
                 const std::string_view value = blank == std::string_view::npos ? "" : t.substr(blank + 1);
+                const bool repeat = v[1] != 0;
+                const bool typing = hooks_.typingText && hooks_.typingText();
+                // The virtual clock of the tests runs only as the test moves it: no pause there.
+                if (code == "Pause") {
+                    if (!virtual_) pause_.keyReachesGame(usagePause, 0, repeat, typing, pageMicros());
+                    break;
+                }
                 const int usage = page::usageForCode(code);
                 if (usage == 0) break;
                 const auto key = keys::pcKey(usage, page::layoutKeyFor(value),
                                              page::modifiersFromBits(static_cast<int>(v[0])));
                 if (!key) break;
                 if (key->ascii == 3) throw ProgramExit{0};  // ctrl+C leaves, as on the desktop
+                if (!virtual_ && !pause_.keyReachesGame(usage, key->ascii, repeat, typing, pageMicros())) break;
                 pressKey(m, key->ascii, key->scan);
                 web_key_delivered(key->ascii, key->scan);
                 delivered = true;
@@ -155,13 +191,17 @@ bool WebHost::drainInput(Machine& m) {
             case moveEvent:
             case buttonEvent: {
                 const Point p = page::canvasToScreen(v[1], v[2], v[3], v[4]);
-                moveMouse(m, p.x, p.y);
+                followPointer(m, p);
                 if (type == buttonEvent && (v[0] == 0 || v[0] == 1)) {
-                    pressButton(m, static_cast<int>(v[0]));
+                    if (!virtual_ && !pause_.buttonReachesGame(pageMicros())) break;
+                    clickAt(m, p, static_cast<int>(v[0]));
                     delivered = true;
                 }
                 break;
             }
+            case pauseEvent:  // the page was hidden or lost the focus
+                if (!virtual_) pause_.pause(pageMicros());
+                break;
             case wakeEvent:
                 delivered = true;
                 break;
@@ -202,6 +242,7 @@ void WebHost::idleReal(Machine& m, std::uint64_t deadline) {
     bool delivered = false;
     for (;;) {
         delivered = drainInput(m) || delivered;
+        if (pause_.paused()) waitWhilePaused(m);
         refresh(m, false);
         housekeeping(m, false);
         if (delivered || nowMicros() >= deadline) return;

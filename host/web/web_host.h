@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "host/common/game_hooks.h"
+#include "host/common/overlay.h"
+#include "host/common/pause.h"
 #include "host/common/screen_watch.h"
 #include "host/web/web_options.h"
 #include "services/frame.h"
@@ -29,9 +32,17 @@ public:
 
     // The last look at the page's business: score file, status for the test.
     void finish(Machine& machine);
+    // What the host may know of the game (the sound switch, typed initials).
+    void watchGame(GameHooks hooks) { hooks_ = std::move(hooks); }
 
 private:
+    // The page's clock in micros since the start, with the pauses taken out.
     std::uint64_t realMicros() const;
+    std::uint64_t pageMicros() const;
+    // --- Pause (the lead merges this with the pacing module) ---
+    // Waits, showing the paused notice, until a click or a key goes on.
+    void waitWhilePaused(Machine& m);
+    Overlay overlay() const;
     void idleReal(Machine& m, std::uint64_t deadline);
     void idleVirtual(Machine& m, std::uint64_t deadline);
     // Delivers every event the page queued; true when one was a key or a
@@ -57,6 +68,10 @@ private:
     std::uint64_t lastHouseMicros_ = 0;
     bool lookedOnce_ = false;
     double actedLimit_ = -1;  // the virtual clock's limit at which the page last acted
+
+    GameHooks hooks_;
+    PauseSwitch pause_;
+    Overlay shownOverlay_;
 
     std::unique_ptr<Frame> frame_;
     std::vector<std::uint8_t> rgba_;
