@@ -52,6 +52,13 @@ void copyInto(const fs::path& folder, const char* name) {
     if (error) throw ReplayError(std::string("cannot copy ") + name + " into " + folder.string() + ": " + error.message());
 }
 
+// A speed setting in words.
+std::string speedWords(const std::string& speed) {
+    if (speed == "none") return "no speed file";
+    if (speed == "unreadable") return "an unreadable speed file";
+    return "speed file value " + speed;
+}
+
 }  // namespace
 
 std::string programVersion() { return DERRIX_VERSION; }
@@ -92,7 +99,7 @@ std::string mismatch(const ReplayHeader& h) {
     if (h.ov1Sha256 != pictureHash(pictures[0])) add("it was played with another splash picture DERRIX.OV1");
     if (h.ov2Sha256 != pictureHash(pictures[1])) add("it was played with another sprite sheet DERRIX.OV2");
     const std::string speed = speedSetting();
-    if (h.speed != speed) add("it was played with speed file value " + h.speed + ", DERRIX.SPD here gives " + speed);
+    if (h.speed != speed) add("it was played with " + speedWords(h.speed) + ", here there is " + speedWords(speed));
     return why;
 }
 

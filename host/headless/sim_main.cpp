@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "player/autoplay.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
+#include "host/headless/sim_replay.h"
 #include "services/program_exit.h"
 
 namespace {
@@ -27,6 +29,10 @@ const char* usage =
     "  --trace FILE        one line per phase change\n"
     "  --autoplay          the automatic player plays, one line per game on standard output\n"
     "  --games N           with --autoplay: games to play before answering N to \"play again\" (default 1)\n"
+    "  --record FILE       write the run as a replay file\n"
+    "  --replay FILE       play a replay file back (in a scratch folder, with this folder's pictures)\n"
+    "  --verify            with --replay: exit 0 only when the replay ends as recorded\n"
+    "  --shot-at S FILE    the displayed page at S seconds of virtual time, as a PNG\n"
     "Without --max-seconds the run ends when the script runs out (with --autoplay, when the games are over).\n";
 
 bool readFile(const std::string& path, std::string& text) {
@@ -47,6 +53,8 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 0;
     bool seeded = false, limited = false, autoplay = false;
     int games = 1;
+    SimReplay replay;
+    bool pinned = false;  // the script, the clock, the date or the seed was given
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -56,6 +64,17 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
+        // Recording and replaying.
+        try {
+            if (replay.takeOption(arg, value)) continue;
+        } catch (const ReplayError& e) {
+            std::cerr << "derrix-sim: " << e.what() << "\n";
+            return 2;
+        }
+        if (arg == "--script" || arg == "--time" || arg == "--date" || arg == "--seed" || arg == "--max-seconds" ||
+            arg == "--autoplay") {
+            pinned = true;
+        }
         if (arg == "--help") {
             std::cout << usage;
             return 0;
@@ -110,6 +129,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (replay.replaying() && pinned) {
+        std::cerr << "derrix-sim: --replay takes its input, clock, date and seed from the file: it cannot be "
+                     "combined with --script, --time, --date, --seed, --max-seconds or --autoplay\n";
+        return 2;
+    }
+
     std::ofstream soundLog, trace;
     if (!soundLogPath.empty()) {
         soundLog.open(soundLogPath);
@@ -134,7 +159,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Without a limit the run ends with the script: after its last command and its last wait.
-    if (!limited && !autoplay) {
+    if (!limited && !autoplay && !replay.replaying()) {
         if (scriptEnd > 0) {
             host.setLimit(scriptEnd);
         } else {
@@ -164,26 +189,32 @@ int main(int argc, char** argv) {
     Machine machine(host);
     GameState state;
     if (seeded) state.random.state = seed;
-    PhaseTrace tracer;
-    if (trace.is_open()) {
-        tracer = [&](const char* phase, const GameState& s) {
+    if (const std::string why = replay.prepare(host, machine, state); !why.empty()) {
+        std::cerr << "derrix-sim: " << why << "\n";
+        return 2;
+    }
+    PhaseTrace tracer = [&](const char* phase, const GameState& s) {
+        replay.phase(host.nowMicros(), phase, s);
+        if (trace.is_open()) {
             char line[256];
             std::snprintf(line, sizeof line, "%.3f %s level=%d score=%.0f scoreToReach=%.0f bonusRound=%d speed=%d",
                           static_cast<double>(host.nowMicros()) / 1e6, phase, s.level, s.score, s.scoreToReach,
                           s.bonusRound ? 1 : 0, s.speed);
             trace << line << '\n';
-        };
-    }
+        }
+    };
     try {
         runGame(machine, state, tracer);
     } catch (const ProgramExit& e) {
         if (autoplay) player.finish();
+        const std::optional<int> verdict = replay.finish(host.nowMicros(), !host.limitReached(), state);
         if (trace.is_open()) {
             char line[64];
             std::snprintf(line, sizeof line, "%.3f %s", static_cast<double>(host.nowMicros()) / 1e6,
                           host.limitReached() ? "end" : "exit");
             trace << line << '\n';
         }
+        if (verdict) return *verdict;
         return host.limitReached() ? 0 : e.status;
     } catch (const ScriptError& e) {
         std::cerr << "derrix-sim: " << e.what() << "\n";
