@@ -29,6 +29,7 @@ const char* usage =
     "  --trace FILE        one line per phase change\n"
     "  --autoplay          the automatic player plays, one line per game on standard output\n"
     "  --games N           with --autoplay: games to play before answering N to \"play again\" (default 1)\n"
+    "  --last-level N      with --autoplay: lay no more pieces after level N, so each game ends soon after it\n"
     "  --record FILE       write the run as a replay file\n"
     "  --replay FILE       play a replay file back (in a scratch folder, with this folder's pictures)\n"
     "  --verify            with --replay: exit 0 only when the replay ends as recorded\n"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 0;
     bool seeded = false, limited = false, autoplay = false;
     int games = 1;
+    int lastLevel = 0;
     SimReplay replay;
     bool pinned = false;  // the script, the clock, the date or the seed was given
     for (int i = 1; i < argc; ++i) {
@@ -123,6 +125,12 @@ int main(int argc, char** argv) {
                 std::cerr << "derrix-sim: --games takes a positive number\n";
                 return 2;
             }
+        } else if (arg == "--last-level") {
+            lastLevel = std::atoi(value().c_str());
+            if (lastLevel < 1) {
+                std::cerr << "derrix-sim: --last-level takes a positive number\n";
+                return 2;
+            }
         } else {
             std::cerr << "derrix-sim: unknown option " << arg << "\n" << usage;
             return 2;
@@ -169,6 +177,7 @@ int main(int argc, char** argv) {
 
     AutoPlayer::Options playerOptions;
     playerOptions.games = games;
+    playerOptions.lastLevel = lastLevel;
     playerOptions.seed = seeded ? seed + 1 : 1;
     AutoPlayer player(host, playerOptions);
     int gameNumber = 0;
