@@ -4,7 +4,7 @@
 //   DXR 1 version=5.0 ov1=SHA256 ov2=SHA256 seed=N date=YYYY-MM-DD time=HH:MM:SS.UUUUUU speed=S
 //   table none | table =BYTES          the high score file at start-up (%XX escapes)
 //   MICROS key ASCII,SCAN              a key (the extended keyboard's raw codes)
-//   MICROS click X Y BUTTON            a press of button 0 (left) or 1 where the pointer stands
+//   MICROS click X Y BUTTON            a press of button 0 (left) or 1 with the pointer at X, Y
 //   MICROS move X Y                    the pointer moved (the position asked for)
 //   MICROS over SCORE LEVEL ROW        a game ended; ROW is its row in the table, 0 for none
 //   MICROS end exit|limit SCORE LEVEL ROW   the run ended (last line; missing when cut short)

@@ -1,6 +1,8 @@
 // Records a run into a replay file as it goes: the header first, then every
 // input the host delivers, each line flushed at once, so a crash keeps the
-// game up to the crash.
+// game up to the crash. A pointer move is held back until the next input: when
+// that is a click at the same moment and place, the click alone says it all
+// (the replay moves the pointer there for it), which halves a game's file.
 //
 // How a host records: make the header (describeFolder in replay_setup.h, with
 // the seed, date and time of day the machine starts from), make a recorder and
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "host/common/game_results.h"
@@ -40,10 +43,13 @@ public:
 
 private:
     void write(const std::string& line);
+    // Writes the move held back, if any.
+    void writeHeldMove();
 
     std::string path_;
     std::ofstream out_;
     GameResultWatch results_;
+    std::optional<ReplayEvent> heldMove_;
     bool good_ = true;
     bool finished_ = false;
 };

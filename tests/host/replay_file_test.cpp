@@ -179,12 +179,15 @@ TEST(ReplayRecorder, WritesEachInputAsItComesAndTheGamesAndTheEnd) {
     header.table.reset();
     {
         ReplayRecorder recorder("game.dxr", header, "DERRIX.HSC");
-        recorder.move(10, 300, 200);
+        recorder.move(5, 700, 200);  // confined: the click comes at another place
+        recorder.click(5, 639, 200, 0);
+        recorder.move(10, 300, 200);  // said by the click of the same moment and place
         recorder.click(10, 300, 200, 0);
-        // Nothing is held back: a crash now keeps the header and both inputs.
+        // Nothing else is held back: a crash now keeps the header and the inputs.
         Replay sofar = read(test::readFile("game.dxr"));
-        EXPECT_EQ(sofar.events.size(), 2u);
+        EXPECT_EQ(sofar.events.size(), 3u);
         EXPECT_FALSE(sofar.end.has_value());
+        recorder.move(15, 1, 2);
         recorder.phase(20, "gameOver", 120, 2);
         test::writeFile("DERRIX.HSC", "BOT, 120,2,03-01-1991\r\n" + std::string(9 * 4, ',') + "\r\n");
         recorder.phase(30, "newGame", 120, 2);
@@ -194,8 +197,12 @@ TEST(ReplayRecorder, WritesEachInputAsItComesAndTheGamesAndTheEnd) {
         EXPECT_TRUE(recorder.good());
     }
     const Replay r = read(test::readFile("game.dxr"));
-    ASSERT_EQ(r.events.size(), 3u);
-    EXPECT_EQ(r.events[2], (ReplayEvent{40, ReplayEvent::Kind::key, 'q', 16, 0}));
+    const std::vector<ReplayEvent> events = {{5, ReplayEvent::Kind::move, 700, 200, 0},
+                                             {5, ReplayEvent::Kind::click, 639, 200, 0},
+                                             {10, ReplayEvent::Kind::click, 300, 200, 0},
+                                             {15, ReplayEvent::Kind::move, 1, 2, 0},
+                                             {40, ReplayEvent::Kind::key, 'q', 16, 0}};
+    EXPECT_EQ(r.events, events);
     ASSERT_EQ(r.games.size(), 1u);
     EXPECT_EQ(r.games[0], (GameResult{30, 120, 2, 1}));
     EXPECT_EQ(r.end, (ReplayEnd{true, {60, 0, 1, 0}}));
