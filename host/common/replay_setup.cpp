@@ -49,7 +49,9 @@ void copyInto(const fs::path& folder, const char* name) {
     std::error_code error;
     if (!fs::exists(name)) return;
     fs::copy_file(name, folder / name, fs::copy_options::overwrite_existing, error);
-    if (error) throw ReplayError(std::string("cannot copy ") + name + " into " + folder.string() + ": " + error.message());
+    if (error) {
+        throw ReplayError(std::string("cannot copy ") + name + " into " + folder.string() + ": " + error.message());
+    }
 }
 
 // A speed setting in words.

@@ -54,8 +54,12 @@ std::string resultDifference(const Replay& recorded, const std::vector<GameResul
     if (!recorded.end) return "the recording was cut short: it has no end line to check against";
     for (std::size_t i = 0; i < std::max(games.size(), recorded.games.size()); ++i) {
         const std::string game = "game " + std::to_string(i + 1) + ": ";
-        if (i >= games.size()) return game + "recorded as " + resultText(recorded.games[i]) + ", the replay never ended it";
-        if (i >= recorded.games.size()) return game + "the replay ended it (" + resultText(games[i]) + "), the recording did not";
+        if (i >= games.size()) {
+            return game + "recorded as " + resultText(recorded.games[i]) + ", the replay never ended it";
+        }
+        if (i >= recorded.games.size()) {
+            return game + "the replay ended it (" + resultText(games[i]) + "), the recording did not";
+        }
         if (!(games[i] == recorded.games[i])) {
             return game + "recorded as " + resultText(recorded.games[i]) + ", replayed as " + resultText(games[i]);
         }
