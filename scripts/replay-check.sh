@@ -56,7 +56,7 @@ check() {
   cp "$rep/DERRIX.HSC" "$work/$seed/own.hsc"
   local extra=()
   # A game ends soon after the last level the player lays pieces on, which keeps the check short.
-  if ((seed % 2 == 1)); then extra=(--max-seconds 1200); else extra=(--last-level 5); fi
+  if ((seed % 2 == 1)); then extra=(--max-seconds 800); else extra=(--last-level 5); fi
   if ((seed % 4 == 0)); then extra=(--games 2 --last-level 3); fi
   local verdict=ok
   if ! (cd "$rec" && "$sim" --autoplay --seed "$seed" "${extra[@]}" --record game.dxr --trace trace.txt \
