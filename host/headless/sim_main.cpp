@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     int games = 1;
     int lastLevel = 0;
     SimReplay replay;
-    bool pinned = false;  // the script, the clock, the date or the seed was given
+    bool pinned = false;  // an option that a replay file gives for itself was given
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
