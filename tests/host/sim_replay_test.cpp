@@ -75,9 +75,14 @@ TEST(SimReplay, AReplayOfAnotherSetupIsRefusedSayingWhich) {
               std::string::npos);
     fs::remove("DERRIX.SPD");
     std::string text = test::readFile("game.dxr");
-    test::writeFile("other.dxr", text.replace(text.find("version=5.0"), 11, "version=4.2"));
-    EXPECT_EQ(runSim("--replay other.dxr"), 2);
+    test::writeFile("edited.dxr", std::string(text).replace(text.find("version="), 8, "version=4"));
+    EXPECT_EQ(runSim("--replay edited.dxr"), 2);
     EXPECT_NE(test::readFile("err.txt").find("line 1: damaged"), std::string::npos);
+    Replay older = readFileReplay("game.dxr");
+    older.header.version = "4.2";
+    test::writeFile("older.dxr", replayText(older));
+    EXPECT_EQ(runSim("--replay older.dxr"), 2);
+    EXPECT_NE(test::readFile("err.txt").find("it was recorded by DERRIX 4.2, this is DERRIX"), std::string::npos);
     EXPECT_EQ(runSim("--replay game.dxr --seed 3"), 2);
     EXPECT_EQ(runSim("--replay game.dxr"), 0) << test::readFile("err.txt");
 }
