@@ -21,15 +21,6 @@
 
 namespace derrix {
 
-// Schedules a replay's inputs on the host, each at its machine time.
-void scheduleReplay(HeadlessHost& host, const Replay& replay);
-// The virtual time a replay runs to: its end line's (a microsecond past it
-// when the program left by itself, so that the exit comes first), or its last
-// input's when the recording was cut short.
-std::uint64_t replayLimit(const Replay& replay);
-// What differs between the recorded results and those of the replay, "" when nothing.
-std::string resultDifference(const Replay& recorded, const std::vector<GameResult>& games, const ReplayEnd& end);
-
 class SimReplay {
 public:
     ~SimReplay();

@@ -14,9 +14,9 @@
 #include "game/game.h"
 #include "host/common/checksums.h"
 #include "host/common/replay_file.h"
+#include "host/common/replay_playback.h"
 #include "host/common/replay_setup.h"
 #include "host/headless/headless_host.h"
-#include "host/headless/sim_replay.h"
 #include "services/program_exit.h"
 #include "tests/fuzz/fuzz_support.h"
 
