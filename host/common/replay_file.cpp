@@ -13,7 +13,7 @@ namespace derrix {
 
 namespace {
 
-constexpr std::size_t longestLine = 1 << 20;  // a table of 256 KB escaped, and room to spare
+constexpr std::size_t longestLine = longestReplayLine;
 constexpr std::int64_t microsPerDay = 86400LL * 1000000;
 
 // A record with its check sum and line end.

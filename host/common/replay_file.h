@@ -13,6 +13,7 @@
 // unreadable when the game could not read it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -25,6 +26,8 @@
 namespace derrix {
 
 constexpr int replayFormatVersion = 1;
+// The longest line a replay may have (the table's line is the long one).
+constexpr std::size_t longestReplayLine = 1 << 20;
 
 // A file that is not a replay this program can play, with the line that says so.
 struct ReplayError : std::runtime_error {

@@ -6,7 +6,9 @@ namespace derrix {
 ReplayRecorder::ReplayRecorder(const std::string& path, const ReplayHeader& header, const std::string& tablePath)
     : path_(path), out_(path, std::ios::binary | std::ios::trunc), results_(tablePath) {
     if (!out_) throw ReplayError("cannot write " + path);
-    write(headerLines(header));
+    const std::string lines = headerLines(header);
+    if (lines.size() > longestReplayLine) throw ReplayError("the high score table is too large to record");
+    write(lines);
     if (!good_) throw ReplayError("cannot write " + path);
 }
 

@@ -206,6 +206,9 @@ TEST(ReplayRecorder, WritesEachInputAsItComesAndTheGamesAndTheEnd) {
     ASSERT_EQ(r.games.size(), 1u);
     EXPECT_EQ(r.games[0], (GameResult{30, 120, 2, 1}));
     EXPECT_EQ(r.end, (ReplayEnd{true, {60, 0, 1, 0}}));
+    // A table whose line no reader would take is not recorded at all.
+    header.table = std::string(longestReplayLine / 3 + 1, '\n');
+    EXPECT_THROW(ReplayRecorder("big.dxr", header, "DERRIX.HSC"), ReplayError);
 }
 
 }  // namespace
