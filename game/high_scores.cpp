@@ -17,15 +17,9 @@
 
 namespace derrix {
 
-namespace {
-
-const char* const defaultRecord = "---,0,0,----------\r\n";
-
-}  // namespace
-
 void createHighScoreFile(Machine& m) {
     std::string contents;
-    for (int e = 1; e <= 10; ++e) contents += defaultRecord;
+    for (int e = 1; e <= 10; ++e) contents += defaultHighScoreRecord;
     replaceDataFile(m, highScoreFile, contents);
 }
 

@@ -17,6 +17,8 @@ struct HighScoreTable {
 };
 
 constexpr const char* highScoreFile = "DERRIX.HSC";
+// Each of the ten lines of a new file.
+constexpr const char* defaultHighScoreRecord = "---,0,0,----------\r\n";
 
 // Writes the ten default records to DERRIX.HSC.
 void createHighScoreFile(Machine& m);

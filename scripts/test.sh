@@ -74,6 +74,7 @@ run_suite "sanitized" "$root/build-sanitize" -DDERRIX_SANITIZE=ON
 DERRIX_BUILD="$root/build-test" run_checks "window" bash "$root/scripts/window-check.sh"
 DERRIX_BUILD="$root/build-test" run_checks "window behaviour" bash "$root/scripts/window-behaviour.sh"
 DERRIX_BUILD="$root/build-test" run_checks "install" bash "$root/scripts/install-check.sh"
+DERRIX_SIM="$root/build-test/derrix-sim" run_checks "replays" bash "$root/scripts/replay-check.sh" 50
 run_checks "fuzzing" bash "$root/scripts/fuzz.sh" 20
 run_checks "browser" bash "$root/scripts/web.sh" test
 echo

@@ -4,6 +4,7 @@
 # Only with --write are the stored files replaced; a replay that no longer writes
 # a high score file then loses its stored one, which the replay test reads as
 # "this replay writes no table". Exits 1 when something differs and was not written.
+# With --write the replay fuzz seeds (tests/fuzz/corpus/replay) are recorded again too.
 #   update-replays.sh [--write] [NAME...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -96,6 +97,32 @@ for name in "${names[@]}"; do
     echo "== $name: unchanged"
   fi
 done
+# The fuzz seeds of replay files carry the pictures' SHA-256 and the program's
+# version: with --write they are recorded again as well.
+rerecord_replay_seeds() {
+  # The fuzz seeds of replay files carry the pictures' SHA-256: record them again.
+  corpus="$root/tests/fuzz/corpus/replay"
+  work=$(mktemp -d)
+  cp "$root/assets/DERRIX.OV1" "$root/assets/DERRIX.OV2" "$work/"
+  for name in high_score quit; do
+    read -r -a options < "$root/tests/host/replays/$name.options"
+    rm -f "$work/DERRIX.HSC"
+    (cd "$work" && "$sim" --script "$root/tests/host/replays/$name.script" "${options[@]}" --record "$work/$name.dxr")
+  done
+  mv "$work/high_score.dxr" "$corpus/high_score_entry"
+  mv "$work/quit.dxr" "$corpus/quit"
+  rm -f "$work/DERRIX.HSC"
+  (cd "$work" && "$sim" --autoplay --seed 11 --max-seconds 40 --record "$corpus/autoplay_first_round" >/dev/null)
+  head -c $(($(stat -c %s "$corpus/autoplay_first_round") * 2 / 3)) "$corpus/autoplay_first_round" > "$corpus/cut_short"
+  printf 'ANN, 40000,7,01-02-1991\r\nBOB, 9000,3,02-03-1991\r\n' > "$work/DERRIX.HSC"
+  for _ in 1 2 3 4 5 6 7 8; do printf -- '---,0,0,----------\r\n' >> "$work/DERRIX.HSC"; done
+  printf 'wait 8\nclick 300 200\nwait 2\nkey h\nwait 3\nkey x\nwait 1\nkey q\nwait 1\nkey y\nwait 2\n' > "$work/quit.txt"
+  (cd "$work" && "$sim" --script quit.txt --seed 5 --time 23:59:50 --record "$corpus/table_midnight_quit")
+  rm -rf "$work"
+  echo "updated the replay fuzz seeds"
+}
+
+if ((write)); then rerecord_replay_seeds; fi
 if ((changed && !write)); then
   echo "Nothing was written. If every change above is meant, run again with --write and commit the result."
   exit 1

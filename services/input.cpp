@@ -37,25 +37,38 @@ void clampPointer(Mouse& mouse) {
     mouse.y = std::clamp(mouse.y, mouse.minY, mouse.maxY);
 }
 
-}  // namespace
-
-void pressKey(Machine& m, int ascii, int scan) {
-    // A full buffer drops the key, as the PC's keyboard buffer does.
-    if (m.keyboard.buffer.size() >= keyboardCapacity) return;
-    m.keyboard.buffer.push_back({ascii & 0xFF, scan & 0xFF});
-}
-
-void pressButton(Machine& m, int button) {
-    if (button == 0) ++m.mouse.leftPresses;
-    if (button == 1) ++m.mouse.rightPresses;
-}
-
-void moveMouse(Machine& m, int x, int y) {
+// Puts the pointer at (x, y), inside the confinement.
+void placePointer(Machine& m, int x, int y) {
     const int oldX = m.mouse.x, oldY = m.mouse.y;
     m.mouse.x = x;
     m.mouse.y = y;
     clampPointer(m.mouse);
     if (m.mouse.x != oldX || m.mouse.y != oldY) m.frameDirty = m.frameDirty || pointerVisible(m);
+}
+
+}  // namespace
+
+void pressKey(Machine& m, int ascii, int scan) {
+    ascii &= 0xFF;
+    scan &= 0xFF;
+    ++m.keysAndPresses;
+    if (m.inputListener) m.inputListener->key(m.host.nowMicros(), ascii, scan);
+    // A full buffer drops the key, as the PC's keyboard buffer does.
+    if (m.keyboard.buffer.size() >= keyboardCapacity) return;
+    m.keyboard.buffer.push_back({ascii, scan});
+}
+
+void pressButton(Machine& m, int button) {
+    if (button != 0 && button != 1) return;  // the mouse has two buttons
+    ++m.keysAndPresses;
+    if (m.inputListener) m.inputListener->click(m.host.nowMicros(), m.mouse.x, m.mouse.y, button);
+    if (button == 0) ++m.mouse.leftPresses;
+    if (button == 1) ++m.mouse.rightPresses;
+}
+
+void moveMouse(Machine& m, int x, int y) {
+    if (m.inputListener) m.inputListener->move(m.host.nowMicros(), x, y);
+    placePointer(m, x, y);
 }
 
 void flushKeyboard(Machine& m) { m.keyboard.buffer.clear(); }
@@ -133,7 +146,7 @@ void mousePosition(const Machine& m, int& x, int& y) {
     y = m.mouse.y;
 }
 
-void setMousePosition(Machine& m, int x, int y) { moveMouse(m, x, y); }
+void setMousePosition(Machine& m, int x, int y) { placePointer(m, x, y); }
 
 void limitMouse(Machine& m, int x1, int y1, int x2, int y2) {
     m.mouse.minX = std::min(x1, x2);

@@ -77,6 +77,19 @@ struct Speaker {
     std::uint64_t queueEndMicros = 0;       // when the last queued sound ends
 };
 
+// Told of every input a host delivers into the machine (pressKey, pressButton,
+// moveMouse), with the machine time it arrives at: how a game is recorded. The
+// game's own setMousePosition is not an input and is not reported.
+class InputListener {
+public:
+    virtual ~InputListener() = default;
+    virtual void key(std::uint64_t micros, int ascii, int scan) = 0;
+    // A button press, with the pointer's position when it was pressed.
+    virtual void click(std::uint64_t micros, int x, int y, int button) = 0;
+    // A pointer move, with the position asked for (before the confinement).
+    virtual void move(std::uint64_t micros, int x, int y) = 0;
+};
+
 struct Machine {
     explicit Machine(Host& h) : host(h) {}
     Host& host;
@@ -86,6 +99,10 @@ struct Machine {
     Speaker speaker;
     std::int64_t clockOffsetMicros = 0;  // setClock's adjustment of the time of day
     bool frameDirty = true;              // something visible changed since the last present
+    // Keys and button presses delivered so far: a wait that sees this change
+    // ends at once. Pointer moves do not count: the game never waits for one.
+    std::uint64_t keysAndPresses = 0;
+    InputListener* inputListener = nullptr;  // told of every delivered input, when set
 };
 
 // Host side of the keyboard and mouse: hosts call these from idleUntil.
@@ -95,5 +112,7 @@ void pressKey(Machine& m, int ascii, int scan);
 void pressButton(Machine& m, int button);
 // Moves the pointer, kept inside the limitMouse rectangle.
 void moveMouse(Machine& m, int x, int y);
+// Hosts deliver input only through these three, at the machine time of
+// host.nowMicros(); a key or a press ends the wait it arrives in, a move does not.
 
 }  // namespace derrix

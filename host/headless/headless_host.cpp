@@ -22,13 +22,14 @@ void HeadlessHost::at(std::uint64_t micros, std::function<void(Machine&)> action
     actions_.emplace(micros, std::move(action));
 }
 
-void HeadlessHost::runDueActions(Machine& machine, bool& delivered) {
+bool HeadlessHost::runDueActions(Machine& machine) {
+    const std::uint64_t before = machine.keysAndPresses;
     while (!actions_.empty() && actions_.begin()->first <= now_) {
         auto action = std::move(actions_.begin()->second);
         actions_.erase(actions_.begin());
         action(machine);
-        delivered = true;
     }
+    return machine.keysAndPresses != before;
 }
 
 void HeadlessHost::checkLimit() {
@@ -44,16 +45,17 @@ void HeadlessHost::checkLimit() {
 
 void HeadlessHost::idleUntil(Machine& machine, std::uint64_t deadline) {
     if (idleHook_) idleHook_(machine);
-    bool delivered = false;
-    runDueActions(machine, delivered);
-    if (delivered) return;
-    checkLimit();
-    std::uint64_t target = deadline;
-    if (!actions_.empty()) target = std::min(target, actions_.begin()->first);
-    if (options_.limitMicros != 0) target = std::min(target, options_.limitMicros);
-    now_ = std::max(now_, target);
-    runDueActions(machine, delivered);
-    checkLimit();
+    if (runDueActions(machine)) return;
+    for (;;) {
+        checkLimit();
+        std::uint64_t target = deadline;
+        if (!actions_.empty()) target = std::min(target, actions_.begin()->first);
+        if (options_.limitMicros != 0) target = std::min(target, options_.limitMicros);
+        now_ = std::max(now_, target);
+        const bool delivered = runDueActions(machine);
+        checkLimit();
+        if (delivered || now_ >= deadline) return;
+    }
 }
 
 void HeadlessHost::present(const Machine&) { ++presents_; }

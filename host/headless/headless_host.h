@@ -37,7 +37,9 @@ public:
     void sound(const SoundEvent& event) override;
 
     // Runs the action when virtual time reaches `micros` (in the order scheduled
-    // for equal times). An action that delivers input ends the wait it happens in.
+    // for equal times). An action that delivers a key or a button press ends the
+    // wait it happens in; any other action (a pointer move, a screenshot, a look)
+    // leaves the wait to run on to its deadline, as if it had not been there.
     void at(std::uint64_t micros, std::function<void(Machine&)> action) override;
     // Ends the run (ProgramExit) once virtual time passes the limit; 0 for none.
     void setLimit(std::uint64_t micros) { options_.limitMicros = micros; }
@@ -59,7 +61,8 @@ public:
     bool limitReached() const { return limitReached_; }
 
 private:
-    void runDueActions(Machine& machine, bool& delivered);
+    // Runs the actions due by now; whether they delivered a key or a press.
+    bool runDueActions(Machine& machine);
     void checkLimit();
 
     Options options_;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "player/autoplay.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
+#include "host/headless/sim_replay.h"
 #include "services/program_exit.h"
 
 namespace {
@@ -30,6 +32,11 @@ const char* usage =
     "  --trace FILE        one line per phase change\n"
     "  --autoplay          the automatic player plays, one line per game on standard output\n"
     "  --games N           with --autoplay: games to play before answering N to \"play again\" (default 1)\n"
+    "  --last-level N      with --autoplay: lay no more pieces after level N, so each game ends soon after it\n"
+    "  --record FILE       write the run as a replay file\n"
+    "  --replay FILE       play a replay file back (in a scratch folder, with this folder's pictures)\n"
+    "  --verify            with --replay: exit 0 only when the replay ends as recorded\n"
+    "  --shot-at S FILE    the displayed page at S seconds of virtual time, as a PNG\n"
     "Without --max-seconds the run ends when the script runs out (with --autoplay, when the games are over).\n"
     "Plays in the current folder when it holds DERRIX.OV1 and DERRIX.OV2, else in\n"
     "${XDG_DATA_HOME:-~/.local/share}/derrix with the installed pictures, as derrix does.\n";
@@ -52,6 +59,9 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 0;
     bool seeded = false, limited = false, autoplay = false;
     int games = 1;
+    int lastLevel = 0;
+    SimReplay replay;
+    bool pinned = false;  // an option that a replay file gives for itself was given
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -61,6 +71,17 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
+        // Recording and replaying.
+        try {
+            if (replay.takeOption(arg, value)) continue;
+        } catch (const ReplayError& e) {
+            std::cerr << "derrix-sim: " << e.what() << "\n";
+            return 2;
+        }
+        if (arg == "--script" || arg == "--time" || arg == "--date" || arg == "--seed" || arg == "--max-seconds" ||
+            arg == "--autoplay") {
+            pinned = true;
+        }
         if (arg == "--help") {
             std::cout << usage;
             return 0;
@@ -109,10 +130,22 @@ int main(int argc, char** argv) {
                 std::cerr << "derrix-sim: --games takes a positive number\n";
                 return 2;
             }
+        } else if (arg == "--last-level") {
+            lastLevel = std::atoi(value().c_str());
+            if (lastLevel < 1) {
+                std::cerr << "derrix-sim: --last-level takes a positive number\n";
+                return 2;
+            }
         } else {
             std::cerr << "derrix-sim: unknown option " << arg << "\n" << usage;
             return 2;
         }
+    }
+
+    if (replay.replaying() && pinned) {
+        std::cerr << "derrix-sim: --replay takes its input, clock, date and seed from the file: it cannot be "
+                     "combined with --script, --time, --date, --seed, --max-seconds or --autoplay\n";
+        return 2;
     }
 
     std::ofstream soundLog, trace;
@@ -139,7 +172,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Without a limit the run ends with the script: after its last command and its last wait.
-    if (!limited && !autoplay) {
+    if (!limited && !autoplay && !replay.replaying()) {
         if (scriptEnd > 0) {
             host.setLimit(scriptEnd);
         } else {
@@ -151,6 +184,7 @@ int main(int argc, char** argv) {
 
     AutoPlayer::Options playerOptions;
     playerOptions.games = games;
+    playerOptions.lastLevel = lastLevel;
     playerOptions.seed = seeded ? seed + 1 : 1;
     AutoPlayer player(host, playerOptions);
     int gameNumber = 0;
@@ -171,26 +205,32 @@ int main(int argc, char** argv) {
     Machine machine(host);
     GameState state;
     if (seeded) state.random.state = seed;
-    PhaseTrace tracer;
-    if (trace.is_open()) {
-        tracer = [&](const char* phase, const GameState& s) {
+    if (const std::string why = replay.prepare(host, machine, state); !why.empty()) {
+        std::cerr << "derrix-sim: " << why << "\n";
+        return 2;
+    }
+    PhaseTrace tracer = [&](const char* phase, const GameState& s) {
+        replay.phase(host.nowMicros(), phase, s);
+        if (trace.is_open()) {
             char line[256];
             std::snprintf(line, sizeof line, "%.3f %s level=%d score=%.0f scoreToReach=%.0f bonusRound=%d speed=%d",
                           static_cast<double>(host.nowMicros()) / 1e6, phase, s.level, s.score, s.scoreToReach,
                           s.bonusRound ? 1 : 0, s.speed);
             trace << line << '\n';
-        };
-    }
+        }
+    };
     try {
         runGame(machine, state, tracer);
     } catch (const ProgramExit& e) {
         if (autoplay) player.finish();
+        const std::optional<int> verdict = replay.finish(host.nowMicros(), !host.limitReached(), state);
         if (trace.is_open()) {
             char line[64];
             std::snprintf(line, sizeof line, "%.3f %s", static_cast<double>(host.nowMicros()) / 1e6,
                           host.limitReached() ? "end" : "exit");
             trace << line << '\n';
         }
+        if (verdict) return *verdict;
         return host.limitReached() ? 0 : e.status;
     } catch (const ScriptError& e) {
         std::cerr << "derrix-sim: " << e.what() << "\n";

@@ -277,7 +277,11 @@ TEST(AutoplayHost, TheIdleHookLooksBeforeTheDueActionsRun) {
     test::TestRig rig;
     std::vector<std::string> order;
     rig.host.setIdleHook([&](Machine& m) { order.push_back("look at " + std::to_string(m.host.nowMicros())); });
-    rig.host.at(5000, [&](Machine&) { order.push_back("action at 5000"); });
+    // A key ends the wait it arrives in.
+    rig.host.at(5000, [&](Machine& m) {
+        order.push_back("action at 5000");
+        pressKey(m, 'a', 30);
+    });
     rig.host.idleUntil(rig.m, 3000);
     rig.host.idleUntil(rig.m, 10000);
     // An action already due when the wait begins runs after the look.

@@ -2,6 +2,10 @@
 // the pointer counter, confinement, waitInput and waitKeyFrom.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "services/input.h"
 #include "services/program_exit.h"
 #include "support/test_machine.h"
@@ -151,6 +155,66 @@ TEST(Input, TheKeyboardBufferHoldsFifteenKeys) {
     EXPECT_EQ(rig.m.keyboard.buffer.size(), keyboardCapacity);
     flushKeyboard(rig.m);
     EXPECT_EQ(poll(rig.m, true).ascii, 0);
+}
+
+// Records what the listener hears, one line per input.
+struct HeardInputs : InputListener {
+    std::vector<std::string> lines;
+    void key(std::uint64_t t, int ascii, int scan) override {
+        lines.push_back(std::to_string(t) + " key " + std::to_string(ascii) + "," + std::to_string(scan));
+    }
+    void click(std::uint64_t t, int x, int y, int button) override {
+        lines.push_back(std::to_string(t) + " click " + std::to_string(x) + " " + std::to_string(y) + " " +
+                        std::to_string(button));
+    }
+    void move(std::uint64_t t, int x, int y) override {
+        lines.push_back(std::to_string(t) + " move " + std::to_string(x) + " " + std::to_string(y));
+    }
+};
+
+TEST(Input, TheListenerHearsEveryDeliveredInputAtItsMachineTimeButNotTheGamesOwnMoves) {
+    TestRig rig;
+    HeardInputs heard;
+    rig.m.inputListener = &heard;
+    limitMouse(rig.m, 10, 10, 100, 100);
+    rig.host.at(seconds(1), [](Machine& m) {
+        moveMouse(m, 500, 50);  // asked for outside the confinement: heard as asked
+        pressButton(m, 0);      // pressed where the pointer stands
+    });
+    rig.host.at(seconds(2), [](Machine& m) { pressKey(m, 0x161, 0x148); });
+    rig.host.idleUntil(rig.m, seconds(5));
+    rig.host.idleUntil(rig.m, seconds(5));
+    setMousePosition(rig.m, 20, 20);  // the game's own move is no input
+    pressButton(rig.m, 2);            // no third button: nothing arrives
+    const std::vector<std::string> expected = {"1000000 move 500 50", "1000000 click 100 50 0",
+                                               "2000000 key 97,72"};
+    EXPECT_EQ(heard.lines, expected);
+    EXPECT_EQ(rig.m.keysAndPresses, 2u);
+}
+
+TEST(Input, AKeyOrAPressEndsTheWaitItArrivesInAndAMoveOrAnyOtherActionDoesNot) {
+    struct Case {
+        const char* what;
+        std::function<void(Machine&)> action;
+        std::uint64_t returnsAt;
+    };
+    const Case cases[] = {
+        {"key", [](Machine& m) { pressKey(m, 'a', 30); }, seconds(1)},
+        {"press", [](Machine& m) { pressButton(m, 1); }, seconds(1)},
+        {"move", [](Machine& m) { moveMouse(m, 3, 4); }, seconds(3)},
+        {"look", [](Machine&) {}, seconds(3)},
+    };
+    for (const Case& c : cases) {
+        TestRig rig;
+        bool ran = false;
+        rig.host.at(seconds(1), [&](Machine& m) {
+            ran = true;
+            c.action(m);
+        });
+        rig.host.idleUntil(rig.m, seconds(3));
+        EXPECT_TRUE(ran) << c.what;
+        EXPECT_EQ(rig.host.nowMicros(), c.returnsAt) << c.what;
+    }
 }
 
 }  // namespace

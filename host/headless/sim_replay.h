@@ -1,0 +1,55 @@
+// derrix-sim's replays: --record FILE writes the run as a replay file;
+// --replay FILE plays one back in a scratch folder (its inputs at their machine
+// times, its seed, date and time of day), --verify checks that it comes out as
+// recorded, and --shot-at SECONDS FILE.png takes pictures along the way.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/state.h"
+#include "host/common/game_results.h"
+#include "host/common/replay_file.h"
+#include "host/common/replay_recorder.h"
+#include "host/headless/headless_host.h"
+
+namespace derrix {
+
+class SimReplay {
+public:
+    ~SimReplay();
+    // Takes one of --record, --replay, --verify and --shot-at (reading its values
+    // with `value`); false when `arg` is none of them.
+    bool takeOption(const std::string& arg, const std::function<std::string()>& value);
+    bool replaying() const { return !replayPath_.empty(); }
+    // Before the run, in the folder the program was started in. A replay is
+    // read and checked against the folder, sets the host and the seed, and the
+    // run moves into a scratch folder; a recording starts its file. Gives the
+    // reason the run cannot go ahead, "" when it can.
+    std::string prepare(HeadlessHost& host, Machine& machine, GameState& state);
+    // A phase is about to run.
+    void phase(std::uint64_t micros, const char* name, const GameState& state);
+    // The run ended (the program left, or the host stopped it): the recording's
+    // end line, and with --verify the check. Gives the exit status to use
+    // instead of the usual one, if any.
+    std::optional<int> finish(std::uint64_t micros, bool exited, const GameState& state);
+
+private:
+    std::string recordPath_;
+    std::string replayPath_;
+    bool verify_ = false;
+    std::vector<std::pair<std::uint64_t, std::string>> shots_;
+    Replay replay_;
+    std::unique_ptr<ReplayRecorder> recorder_;
+    std::unique_ptr<GameResultWatch> results_;
+    std::vector<GameResult> games_;
+    std::filesystem::path home_, scratch_;
+};
+
+}  // namespace derrix
