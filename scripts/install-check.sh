@@ -47,15 +47,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-pass() { echo "PASS $1: $2"; passed=$((passed + 1)); }
-fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
-finish() {
-    echo "$passed passed, $failed failed"
-    ((failed == 0))
-    exit
-}
+# shellcheck source=scripts/lib/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/checks.sh"
 
 if ! bash "$repo/scripts/install-deps.sh" --window --install; then
     fail setup "the packages the checks need could not be installed"
@@ -126,14 +119,7 @@ palette=$work/palette.png
 convert xc:'#000000' xc:'#0000AA' xc:'#00AA00' xc:'#00AAAA' xc:'#AA0000' xc:'#AA00AA' \
     xc:'#AA5500' xc:'#AAAAAA' xc:'#555555' xc:'#5555FF' xc:'#55FF55' xc:'#55FFFF' \
     xc:'#FF5555' xc:'#FF55FF' xc:'#FFFF55' xc:'#FFFFFF' +append "$palette"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xpid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.05
-done
-DISPLAY=:$(head -n 1 "$work/display" 2>/dev/null)
-export DISPLAY
+start_xvfb "$work" || echo "Xvfb did not start"
 
 # window_shows PID EXPECTED.ppm SECONDS: polls the window of derrix with that
 # process until its picture, mapped back to 640x350 EGA colours, equals the

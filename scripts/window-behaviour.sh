@@ -44,15 +44,8 @@ assets=${DERRIX_ASSETS:-$repo/assets}
 out=${DERRIX_CHECK_OUT:-$build/window-behaviour}
 [[ $out == /* ]] || out=$PWD/$out
 
-passed=0
-failed=0
-pass() { echo "PASS $1: $2"; passed=$((passed + 1)); }
-fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
-finish() {
-    echo "$passed passed, $failed failed"
-    ((failed == 0))
-    exit
-}
+# shellcheck source=scripts/lib/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/checks.sh"
 
 for tool in Xvfb xdotool import convert compare openbox; do
     if ! command -v "$tool" >/dev/null; then
@@ -106,19 +99,7 @@ digits="rectangle 608,28 639,41"
 mark="rectangle 616,333 637,347"
 
 start_display() {  # MODE
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xpid=$!
-    for _ in $(seq 100); do
-        [[ -s $work/display ]] && break
-        sleep 0.05
-    done
-    if [[ ! -s $work/display ]]; then
-        cat "$work/xvfb.log"
-        return 1
-    fi
-    DISPLAY=:$(head -n 1 "$work/display")
-    export DISPLAY
-    rm -f "$work/display"
+    start_xvfb "$work" || return 1
     if [[ $1 == wm ]]; then
         openbox --sm-disable >"$work/openbox.log" 2>&1 &
         wmpid=$!

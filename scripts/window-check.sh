@@ -114,15 +114,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-pass() { echo "PASS $1: $2"; passed=$((passed + 1)); }
-fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
-finish() {
-    echo "$passed passed, $failed failed"
-    ((failed == 0))
-    exit
-}
+# shellcheck source=scripts/lib/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/checks.sh"
 
 # The picture work runs at a lower priority: the game's clock must not stall.
 quiet() { nice -n 10 "$@"; }
@@ -340,21 +333,11 @@ mask "$sim/splash.png" "$work/splash.ppm"
 mask "$sim/title.png" "$work/title.ppm" "$digits_mask"
 
 # ---- The window, on a virtual display of its own (the server picks a free number).
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xpid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    kill -0 "$xpid" 2>/dev/null || break
-    sleep 0.05
-done
-if [[ ! -s $work/display ]]; then
-    echo "Xvfb did not start:"
-    cat "$work/xvfb.log"
+if ! start_xvfb "$work"; then
+    echo "Xvfb did not start"
     failed=$((failed + 6))
     finish
 fi
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
 (cd "$game" && XDG_CONFIG_HOME=$work/config DERRIX_SEED=$seed DERRIX_TIME=$start_time DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy \
     exec "$build/derrix" >derrix.out 2>derrix.err) &
 pid=$!
