@@ -36,15 +36,21 @@ int speedValue(Machine& m, const std::string& item) {
         }
     }
     value = std::nearbyint(negative ? -value : value);
-    if (value < -32768 || value > 32767) fileFailure(m, "Overflow");
+    if (value < -32768 || value > 32767) fileFailure(m, std::string(speedFile) + ": Overflow");
     return static_cast<int>(value);
 }
 
 }  // namespace
 
 void readSpeedFile(Machine& m, GameState& s) {
-    if (fileExists(speedFile) != 0) {
-        s.speed = speedValue(m, readDataItems(m, speedFile, 1, ItemKind::number).front());
+    if (fileExists(speedFile)) {
+        std::string item;
+        try {
+            item = readDataItems(speedFile, 1, ItemKind::number).front();
+        } catch (const DataFileError& error) {
+            fileFailure(m, error.what());
+        }
+        s.speed = speedValue(m, item);
     } else {
         s.speed = 1;
     }
