@@ -1,4 +1,5 @@
-// Leaving the program: the cleared text screen, and the end on a data file error.
+// Leaving the program: the cleared text screen, and the end on a data file
+// error or on a game that cannot go on.
 #include "services/program_exit.h"
 
 #include <iostream>
@@ -12,7 +13,9 @@ void exitProgram(Machine& m) {
     throw ProgramExit{0};
 }
 
-void fileFailure(Machine& m, const std::string& message) {
+void fileFailure(Machine& m, const std::string& message) { stuckFailure(m, message); }
+
+void stuckFailure(Machine& m, const std::string& message) {
     enterTextScreen(m, 7, 0);
     printAt(m, 1, 1, message);
     std::cerr << message << '\n';

@@ -18,5 +18,8 @@ struct ProgramExit {
 // Ends the program on a data file that cannot be read or written as expected:
 // the error's message on the text screen and on standard error.
 [[noreturn]] void fileFailure(Machine& m, const std::string& message);
+// Ends the program when the game cannot go on (a loop that would never end):
+// the message on the text screen and on standard error.
+[[noreturn]] void stuckFailure(Machine& m, const std::string& message);
 
 }  // namespace derrix

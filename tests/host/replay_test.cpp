@@ -60,7 +60,8 @@ TEST(SimProgram, WithoutItsPicturesTheProgramSaysSoAndEnds) {
     test::TempDir dir;
     test::writeFile("DERRIX.OV1", "x");
     EXPECT_EQ(runSim("--trace trace.txt --sound-log sound.txt --max-seconds 60"), 1);
-    EXPECT_EQ(test::readFile("err.txt"), "THIS PROGRAM NEEDS A MOUSE AND DERRIX.OV1 AND OV2 FILES\n");
+    EXPECT_EQ(test::readFile("err.txt"), "THIS PROGRAM NEEDS A MOUSE AND DERRIX.OV1 AND OV2 FILES\n"
+                                         "DERRIX.OV2: missing (or not a plain file); put the game's pictures in its folder\n");
     EXPECT_EQ(test::readFile("sound.txt"), "0.000000 800 0.250000 beep\n");
     EXPECT_EQ(test::readFile("trace.txt").substr(test::readFile("trace.txt").find('\n') + 1, 5), "6.152");
 }
