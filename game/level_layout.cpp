@@ -49,8 +49,9 @@ void countTry(Machine& m, int& tries, const char* what) {
     if (++tries % 1000 == 0) m.host.idleUntil(m, m.host.nowMicros());
     if (tries > mostCellTries) {
         stuckFailure(m, std::string("No free cell on the board for ") + what + " after " +
-                            std::to_string(mostCellTries) + " tries: the sprite sheet DERRIX.OV2 does not carry "
-                            "the game's colours. Put the game's own pictures back in its folder.");
+                            std::to_string(mostCellTries) + " tries.",
+                     "The sprite sheet DERRIX.OV2 does not carry the game's colours. "
+                     "Put the game's own pictures back in its folder.");
     }
 }
 

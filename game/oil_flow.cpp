@@ -20,6 +20,8 @@ namespace {
 // Far more moves than the longest way through the board (every cell crossed
 // twice): only a sheet whose tiles are no pipes lets the oil run on past it.
 constexpr int longestOilRun = 30000;
+constexpr const char* sheetAdvice =
+    "The sprite sheet DERRIX.OV2 does not carry the game's colours. Put the game's own pictures back in its folder.";
 
 // Tries the turn candidates from entry r on (right, left, down, up), without wrapping round.
 void turn(Machine& m, GameState& s) {
@@ -89,9 +91,8 @@ void flowStep(Machine& m, GameState& s, int variant) {
         drawBlock(m, s.oilX, s.oilY, s.tiles.oilDrop);
         if (showsPointer) mouseShow(m);
         if (++s.oilMoves > longestOilRun) {
-            stuckFailure(m, "The oil ran on for " + std::to_string(longestOilRun) +
-                                " pixels without end: the sprite sheet DERRIX.OV2 does not carry the game's colours. "
-                                "Put the game's own pictures back in its folder.");
+            stuckFailure(m, "The oil ran on for " + std::to_string(longestOilRun) + " pixels without end.",
+                         sheetAdvice);
         }
         return;
     }

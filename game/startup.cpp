@@ -29,22 +29,13 @@ constexpr const char* sheetFile = "DERRIX.OV2";
 constexpr const char* missingAdvice = "missing (or not a plain file); put the game's pictures in its folder";
 constexpr const char* replaceAdvice = "Put the game's own pictures back in its folder";
 
-// Loads a picture into the drawing page; anything but a picture that began to
-// decode ends the start-up, naming the file.
-void loadOrFail(Machine& m, const char* fileName) {
-    int result = 1;  // the loader leaves it as it is when not even the header could be read
-    loadPicture(m, fileName, 0, 0, result);
-    if (result == 0) return;
-    const std::string why = result == -1 ? "cannot be opened" : result == -2 ? "is not a PCX picture" : "is empty or cut short";
-    startFailure(m, std::string(fileName) + ": " + why + ". " + replaceAdvice);
-}
-
-}  // namespace
-
-void startFailure(Machine& m, const std::string& detail) {
+// The one start-up failure message, with the cause on standard error (and
+// under the message when `detailOnScreen`), then the end of the program.
+[[noreturn]] void failStartUp(Machine& m, const std::string& detail, bool detailOnScreen) {
     if (m.video.graphics) enterTextScreen(m, 7, 0);
     clearScreen(m);
     printAt(m, 10, 10, failureMessage);
+    if (detailOnScreen) printAt(m, 12, 1, detail);
     std::cerr << failureMessage << std::endl;
     if (!detail.empty()) std::cerr << detail << std::endl;
     beep(m);
@@ -52,6 +43,25 @@ void startFailure(Machine& m, const std::string& detail) {
     clearScreen(m);
     throw ProgramExit{1};
 }
+
+// The start-up failure on a picture that is there but unusable, which the 1991
+// game never caught: the line naming the file also goes on the screen, under
+// the message, so that a player without a terminal learns it too.
+[[noreturn]] void brokenPicture(Machine& m, const std::string& detail) { failStartUp(m, detail, true); }
+
+// Loads a picture into the drawing page; anything but a picture that began to
+// decode ends the start-up, naming the file.
+void loadOrFail(Machine& m, const char* fileName) {
+    int result = 1;  // the loader leaves it as it is when not even the header could be read
+    loadPicture(m, fileName, 0, 0, result);
+    if (result == 0) return;
+    const std::string why = result == -1 ? "cannot be opened" : result == -2 ? "is not a PCX picture" : "is empty or cut short";
+    brokenPicture(m, std::string(fileName) + ": " + why + ". " + replaceAdvice);
+}
+
+}  // namespace
+
+void startFailure(Machine& m, const std::string& detail) { failStartUp(m, detail, false); }
 
 void startUp(Machine& m, GameState& s) {
     for (const char* picture : {splashFile, sheetFile}) {
@@ -73,7 +83,7 @@ void startUp(Machine& m, GameState& s) {
     // A sheet without the rules' colours would leave the game searching the
     // board for ever: it ends the start-up like a missing one.
     if (const std::string problem = sheetProblem(m); !problem.empty()) {
-        startFailure(m, std::string(sheetFile) + ": " + problem + ". " + replaceAdvice);
+        brokenPicture(m, std::string(sheetFile) + ": " + problem + ". " + replaceAdvice);
     }
 
     fillGridTables(s);

@@ -80,11 +80,15 @@ protected:
         int status = -1;
         std::string err;
         bool textScreen = false;
+        std::string row12;  // the text screen's row 12 during the pause
     };
     Ending startUpNow() {
         test::TestRig rig;
         rig.host.setLimit(seconds(60));
         Ending ending;
+        rig.host.at(seconds(3.5), [&ending](Machine& m) {
+            ending.row12.assign(m.video.textChars.begin() + 11 * 80, m.video.textChars.begin() + 12 * 80);
+        });
         ::testing::internal::CaptureStderr();
         try {
             startUp(rig.m, rig.s);
@@ -146,6 +150,13 @@ TEST_F(StartUpPictures, ABrokenPictureEndsTheStartUpNamingTheFile) {
         EXPECT_EQ(ending.err.substr(0, first.size()), first) << c.what;
         EXPECT_EQ(ending.err.substr(first.size()).rfind(c.line, 0), 0u) << c.what << ": " << ending.err;
         EXPECT_EQ(std::count(ending.err.begin(), ending.err.end(), '\n'), 2) << c.what;
+        // A picture that is there but unusable is named on the screen too.
+        const std::string line = ending.err.substr(first.size(), ending.err.size() - first.size() - 1);
+        if (line.find("missing") == std::string::npos) {
+            EXPECT_EQ(ending.row12, line.substr(0, 80)) << c.what;
+        } else {
+            EXPECT_EQ(ending.row12, std::string(80, ' ')) << c.what;
+        }
     }
 }
 
