@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "game/state.h"
@@ -20,13 +21,17 @@ constexpr const char* highScoreFile = "DERRIX.HSC";
 // Each of the ten lines of a new file.
 constexpr const char* defaultHighScoreRecord = "---,0,0,----------\r\n";
 
-// Writes the ten default records to DERRIX.HSC.
-void createHighScoreFile(Machine& m);
+// Writes the ten default records to DERRIX.HSC; throws DataFileError when it cannot.
+void createHighScoreFile();
 // Reads DERRIX.HSC as 40 items into rows 1..10, names padded to three characters.
-// A file that cannot be read as expected ends the program with the error's message.
-HighScoreTable readHighScoreFile(Machine& m);
-// Draws the window, headings and the ten rows read from the file on the drawing page.
-HighScoreTable drawScoreTable(Machine& m);
+// Throws DataFileError, naming the file and the error, when it cannot be read.
+HighScoreTable readHighScoreFile();
+// Draws the window and headings on the drawing page, then the ten rows read
+// from the file, or, when it cannot be read, what is wrong with it followed by
+// `advice`. Gives the table when it was read.
+std::optional<HighScoreTable> drawScoreTable(Machine& m, const std::string& advice);
+// Draws the window and headings with a file problem and what it means in place of the rows.
+void drawTableProblem(Machine& m, const std::string& problem, const std::string& advice);
 // The H key's and the game over's table screen.
 void showHighScores(Machine& m, GameState& s);
 

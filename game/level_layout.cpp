@@ -3,6 +3,9 @@
 // onto the board and found again later by their colours.
 #include "game/level_layout.h"
 
+#include <string>
+
+#include "services/program_exit.h"
 #include "services/strings.h"
 #include "services/text_writer.h"
 #include "services/timing.h"
@@ -33,6 +36,23 @@ bool linkRefused(Machine& m, GameState& s, int column, int row) {
         if (s.probeColour == refused) return true;
     }
     return false;
+}
+
+// The most draws a search for a free cell makes: on the 88 cells of a board the
+// game laid out, a free cell comes within a few dozen.
+constexpr int mostCellTries = 10000;
+
+// Counts one more try of a search for a cell; every thousand the host gets to
+// see a close request, and past the limit the game ends with a message
+// instead of searching for ever on a board that holds no free cell.
+void countTry(Machine& m, int& tries, const char* what) {
+    if (++tries % 1000 == 0) m.host.idleUntil(m, m.host.nowMicros());
+    if (tries > mostCellTries) {
+        stuckFailure(m, std::string("No free cell on the board for ") + what + " after " +
+                            std::to_string(mostCellTries) + " tries.",
+                     "The sprite sheet DERRIX.OV2 does not carry the game's colours. "
+                     "Put the game's own pictures back in its folder.");
+    }
 }
 
 void clearBelowWell(Machine& m, GameState& s) {
@@ -93,8 +113,9 @@ void placeObstacles(Machine& m, GameState& s) {
     }
     if (s.bonusRound || s.wellPresent) count = 2;
     for (int k = 0; k < count; ++k) {
-        int column = 0, row = 0;
+        int column = 0, row = 0, tries = 0;
         do {
+            countTry(m, tries, "an obstacle");
             reseedRandom(m, s);
             column = draw(s, 1, 11);
             row = draw(s, 1, 8);
@@ -111,8 +132,9 @@ void placeObstacles(Machine& m, GameState& s) {
 template <typename Pick>
 void placeLinks(Machine& m, GameState& s, int count, int firstKind, const LinkKind* kinds, Pick pick) {
     for (int k = 0; k < count; ++k) {
-        int kind = 0, column = 0, row = 0;
+        int kind = 0, column = 0, row = 0, tries = 0;
         do {
+            countTry(m, tries, "a bonus link");
             reseedRandom(m, s);
             kind = draw(s, firstKind, 7);
             column = draw(s, kinds[kind].columns.from, kinds[kind].columns.to);
@@ -167,7 +189,8 @@ void layoutLevel(Machine& m, GameState& s) {
     if (!s.wellPresent) {
         static constexpr Range columns[5] = {{0, 0}, {1, 11}, {1, 10}, {1, 11}, {2, 11}};
         static constexpr Range rows[5] = {{0, 0}, {2, 8}, {1, 8}, {1, 7}, {1, 8}};
-        for (;;) {
+        for (int tries = 0;;) {
+            countTry(m, tries, "the oil source");
             reseedRandom(m, s);
             s.oilDirection = draw(s, 1, 4);
             reseedRandom(m, s);

@@ -3,9 +3,12 @@
 // during which the clock and the oil go on.
 #include "game/oil_flow.h"
 
+#include <string>
+
 #include "game/level_clock.h"
 #include "game/scoring.h"
 #include "services/input.h"
+#include "services/program_exit.h"
 #include "services/speaker.h"
 #include "services/timing.h"
 #include "services/video.h"
@@ -13,6 +16,12 @@
 namespace derrix {
 
 namespace {
+
+// Far more moves than the longest way through the board (every cell crossed
+// twice): only a sheet whose tiles are no pipes lets the oil run on past it.
+constexpr int longestOilRun = 30000;
+constexpr const char* sheetAdvice =
+    "The sprite sheet DERRIX.OV2 does not carry the game's colours. Put the game's own pictures back in its folder.";
 
 // Tries the turn candidates from entry r on (right, left, down, up), without wrapping round.
 void turn(Machine& m, GameState& s) {
@@ -45,7 +54,10 @@ void flowStep(Machine& m, GameState& s, int variant) {
             s.scoreRefreshCount[static_cast<std::size_t>(variant)] = 0;
         }
     }
-    if (!s.oilFlowing) return;
+    if (!s.oilFlowing) {
+        s.oilMoves = 0;
+        return;
+    }
     if (++s.stepCount >= s.speed) {
         delayTicks(m, 1);
         s.stepCount = 0;
@@ -78,6 +90,10 @@ void flowStep(Machine& m, GameState& s, int variant) {
         }
         drawBlock(m, s.oilX, s.oilY, s.tiles.oilDrop);
         if (showsPointer) mouseShow(m);
+        if (++s.oilMoves > longestOilRun) {
+            stuckFailure(m, "The oil ran on for " + std::to_string(longestOilRun) + " pixels without end.",
+                         sheetAdvice);
+        }
         return;
     }
     if (showsPointer) mouseShow(m);

@@ -2,8 +2,14 @@
 // exchange sort of the eleven rows and the rewrite of DERRIX.HSC.
 #include "game/score_entry.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "services/data_file.h"
 #include "services/strings.h"
@@ -36,22 +42,65 @@ void sortRows(HighScoreTable& table, std::array<double, 13>& value) {
     }
 }
 
-// The file's ten lines: names and levels as held, scores written from their values.
-std::string fileContents(const HighScoreTable& table, const std::array<double, 13>& value) {
-    std::string contents;
-    for (std::size_t e = 1; e <= 10; ++e) {
-        contents += table.name[e] + "," + numberText(value[e]) + "," + table.level[e] + "," +
-                    table.date[e] + "\r\n";
+// The largest score the table keeps: every whole number up to it is held
+// exactly and written back digit for digit, so the table reads back as written.
+constexpr double largestScore = 999999999999999.0;
+// The longest name, level and date written back: with the score, a line stays
+// well inside what the reader takes (longestDataLine).
+constexpr std::size_t longestName = 64;
+constexpr std::size_t longestField = 32;
+
+// A row's value as the table keeps it: the score item's leading number, held
+// within what the table can write and read back. A number too large for a
+// double is the largest score, not 0.
+double keptValue(const std::string& item) {
+    double value = numberValue(item);
+    const std::string bare = trimmed(item);
+    if (value == 0 && !bare.empty() && (std::isdigit(static_cast<unsigned char>(bare[0])) || bare[0] == '-' ||
+                                        bare[0] == '+' || bare[0] == '.')) {
+        errno = 0;
+        const double wide = std::strtod(bare.c_str(), nullptr);
+        if (errno == ERANGE && std::isinf(wide)) value = wide;
     }
-    return contents;
+    if (std::isnan(value)) return 0;
+    return std::clamp(value, -largestScore, largestScore);
+}
+
+std::string bounded(const std::string& text, std::size_t length) { return text.substr(0, length); }
+
+// The file's forty items: names and levels as held, scores written from their values.
+std::vector<std::string> fileItems(const HighScoreTable& table, const std::array<double, 13>& value) {
+    std::vector<std::string> items;
+    for (std::size_t e = 1; e <= 10; ++e) {
+        items.insert(items.end(), {bounded(table.name[e], longestName), numberText(value[e]),
+                                   bounded(table.level[e], longestField), bounded(table.date[e], longestField)});
+    }
+    return items;
+}
+
+// The score values of rows 1..10 of a table.
+std::array<double, 13> rowValues(const HighScoreTable& table) {
+    std::array<double, 13> value{};
+    for (std::size_t e = 1; e <= 10; ++e) value[e] = keptValue(table.score[e]);
+    return value;
 }
 
 }  // namespace
 
+void mergeHighScore(const HighScoreTable& entered, double score) {
+    DataFileLock lock(highScoreFile);
+    HighScoreTable table = readHighScoreFile();
+    std::array<double, 13> value = rowValues(table);
+    value[11] = std::clamp(score, -largestScore, largestScore);
+    table.name[11] = entered.name[11];
+    table.level[11] = entered.level[11];
+    table.date[11] = entered.date[11];
+    sortRows(table, value);
+    replaceDataFile(highScoreFile, fileItems(table, value), 4, ItemKind::text);
+}
+
 void enterHighScore(Machine& m, GameState& s, HighScoreTable& table) {
-    std::array<double, 13> value{};
-    for (std::size_t e = 1; e <= 10; ++e) value[e] = numberValue(table.score[e]);
-    value[11] = s.score;
+    const std::array<double, 13> value = rowValues(table);
     if (s.score < 1 || s.score < value[10]) return;
 
     if (!s.soundOff) playMusic(m, "MBL20O0CDEFGO0ABO1L3C");
@@ -73,9 +122,14 @@ void enterHighScore(Machine& m, GameState& s, HighScoreTable& table) {
     table.name[11] = initials;
     table.score[11].clear();
 
-    sortRows(table, value);
-    replaceDataFile(m, highScoreFile, fileContents(table, value));
-    table = drawScoreTable(m);
+    try {
+        mergeHighScore(table, s.score);
+    } catch (const DataFileError& error) {
+        // The game goes on to its play-again question; the old table stays.
+        drawTableProblem(m, error.what(), "Your score was not entered; the file is left as it is.");
+        return;
+    }
+    if (auto rewritten = drawScoreTable(m, "")) table = *rewritten;
 }
 
 std::string inputInitials(Machine& m) {

@@ -16,6 +16,8 @@ namespace derrix {
 
 namespace {
 
+constexpr const char* speedAdvice = "Mend DERRIX.SPD (its first item is the speed, a whole number) or remove it.";
+
 // The speed an item gives, as BASIC reads a number into a whole-number
 // variable: a sign, digits and a fraction, rounded to the nearest whole number
 // (halves to the even one); whatever follows the number is ignored, and an
@@ -36,15 +38,21 @@ int speedValue(Machine& m, const std::string& item) {
         }
     }
     value = std::nearbyint(negative ? -value : value);
-    if (value < -32768 || value > 32767) fileFailure(m, "Overflow");
+    if (value < -32768 || value > 32767) fileFailure(m, std::string(speedFile) + ": Overflow", speedAdvice);
     return static_cast<int>(value);
 }
 
 }  // namespace
 
 void readSpeedFile(Machine& m, GameState& s) {
-    if (fileExists(speedFile) != 0) {
-        s.speed = speedValue(m, readDataItems(m, speedFile, 1, ItemKind::number).front());
+    if (fileExists(speedFile)) {
+        std::string item;
+        try {
+            item = readDataItems(speedFile, 1, ItemKind::number).front();
+        } catch (const DataFileError& error) {
+            fileFailure(m, error.what(), speedAdvice);
+        }
+        s.speed = speedValue(m, item);
     } else {
         s.speed = 1;
     }

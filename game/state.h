@@ -64,6 +64,7 @@ struct GameState {
     int oilDirection = 0;
     int probeColour = 0;
     int stallCount = 0;
+    int oilMoves = 0;  // moves of the oil in this round, bounded by longestOilRun
     std::array<int, 2> scoreRefreshCount{};
     int crossCount = 0;
     int linkPoints = 0;

@@ -14,7 +14,7 @@ fi
 bash "$root/scripts/install-deps.sh" --fuzz || exit 1
 
 build="$root/build-fuzz"
-entries=(picture high_scores speed music replay)
+entries=(picture high_scores speed music replay start_up)
 echo "== fuzz build"
 if ! CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
        -DDERRIX_FUZZ=ON -DDERRIX_DESKTOP=OFF -DDERRIX_TESTS=OFF >/dev/null ||

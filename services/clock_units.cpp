@@ -60,10 +60,4 @@ std::optional<Date> parseDateText(std::string_view s) {
     return d;
 }
 
-Date nextDay(Date d) {
-    if (d.day < daysInMonth(d.year, d.month)) return {d.year, d.month, d.day + 1};
-    if (d.month < 12) return {d.year, d.month + 1, 1};
-    return {d.year + 1, 1, 1};
-}
-
 }  // namespace derrix

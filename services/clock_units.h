@@ -26,7 +26,5 @@ std::uint64_t tickStartMicros(std::uint64_t tick);
 std::optional<std::int64_t> parseClockText(std::string_view text);
 // MM-DD-YYYY, a real day of the calendar; nothing otherwise.
 std::optional<Date> parseDateText(std::string_view text);
-// The day after a date.
-Date nextDay(Date date);
 
 }  // namespace derrix

@@ -5,7 +5,9 @@
 
 namespace derrix {
 
-// -1 when the file can be opened for reading, else 0.
-int fileExists(const std::string& name);
+// True when the name is a regular file that can be opened for reading. A
+// folder, a pipe or a device is no file here, and it is never opened, so the
+// test cannot block.
+bool fileExists(const std::string& name);
 
 }  // namespace derrix

@@ -16,7 +16,11 @@ struct ProgramExit {
 // Leaves graphics for the cleared text screen and ends the program (throws ProgramExit).
 [[noreturn]] void exitProgram(Machine& m);
 // Ends the program on a data file that cannot be read or written as expected:
-// the error's message on the text screen and on standard error.
-[[noreturn]] void fileFailure(Machine& m, const std::string& message);
+// the error's message on the text screen and on standard error, with what to
+// do about it below, for six seconds so that a window shows it before closing.
+[[noreturn]] void fileFailure(Machine& m, const std::string& message, const std::string& advice = "");
+// Ends the program the same way when the game cannot go on (a search or a flow
+// that would never end).
+[[noreturn]] void stuckFailure(Machine& m, const std::string& message, const std::string& advice = "");
 
 }  // namespace derrix

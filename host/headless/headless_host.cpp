@@ -4,6 +4,7 @@
 #include "services/clock_units.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "services/program_exit.h"
@@ -16,6 +17,18 @@ HeadlessHost::HeadlessHost(Options options) : options_(options) {}
 
 std::int64_t HeadlessHost::timeOfDayMicros() {
     return (options_.startTimeOfDayMicros + static_cast<std::int64_t>(now_)) % microsPerDay;
+}
+
+Date HeadlessHost::today() {
+    namespace chrono = std::chrono;
+    const auto days = (options_.startTimeOfDayMicros + static_cast<std::int64_t>(now_)) / microsPerDay;
+    const chrono::year_month_day start{chrono::year{options_.date.year},
+                                       chrono::month{static_cast<unsigned>(options_.date.month)},
+                                       chrono::day{static_cast<unsigned>(options_.date.day)}};
+    if (!start.ok()) return options_.date;  // a date no calendar has stays as it was set
+    const chrono::year_month_day day{chrono::sys_days{start} + chrono::days{days}};
+    return {static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
+            static_cast<int>(static_cast<unsigned>(day.day()))};
 }
 
 void HeadlessHost::at(std::uint64_t micros, std::function<void(Machine&)> action) {

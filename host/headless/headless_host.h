@@ -31,7 +31,8 @@ public:
 
     std::uint64_t nowMicros() override { return now_; }
     std::int64_t timeOfDayMicros() override;
-    Date today() override { return options_.date; }
+    // The starting date, moved on by every midnight the clock has passed.
+    Date today() override;
     void idleUntil(Machine& machine, std::uint64_t deadline) override;
     void present(const Machine& machine) override;
     void sound(const SoundEvent& event) override;

@@ -23,29 +23,14 @@ SimReplay::~SimReplay() {
     fs::remove_all(scratch_, ignored);
 }
 
-bool SimReplay::takeOption(const std::string& arg, const std::function<std::string()>& value) {
-    if (arg == "--record") {
-        recordPath_ = fs::absolute(value()).string();
-    } else if (arg == "--replay") {
-        replayPath_ = value();
-    } else if (arg == "--verify") {
-        verify_ = true;
-    } else if (arg == "--shot-at") {
-        const std::string at = value();
-        char* end = nullptr;
-        const double seconds = std::strtod(at.c_str(), &end);
-        if (end == at.c_str() || *end != '\0' || !(seconds >= 0) || !std::isfinite(seconds)) {
-            throw ReplayError("--shot-at takes SECONDS FILE.png");
-        }
-        shots_.emplace_back(static_cast<std::uint64_t>(std::llround(seconds * 1e6)), fs::absolute(value()).string());
-    } else {
-        return false;
-    }
-    return true;
+void SimReplay::configure(const SimOptions& options) {
+    if (!options.recordPath.empty()) recordPath_ = fs::absolute(options.recordPath).string();
+    replayPath_ = options.replayPath;
+    verify_ = options.verify;
+    for (const auto& [micros, file] : options.shots) shots_.emplace_back(micros, fs::absolute(file).string());
 }
 
 std::string SimReplay::prepare(HeadlessHost& host, Machine& machine, GameState& state) {
-    if (verify_ && !replaying()) return "--verify needs --replay FILE";
     if (replaying()) {
         std::ifstream in(replayPath_, std::ios::binary);
         if (!in) return "cannot read " + replayPath_;

@@ -18,15 +18,16 @@
 #include "host/common/replay_file.h"
 #include "host/common/replay_recorder.h"
 #include "host/headless/headless_host.h"
+#include "host/headless/sim_options.h"
 
 namespace derrix {
 
 class SimReplay {
 public:
     ~SimReplay();
-    // Takes one of --record, --replay, --verify and --shot-at (reading its values
-    // with `value`); false when `arg` is none of them.
-    bool takeOption(const std::string& arg, const std::function<std::string()>& value);
+    // Takes --record, --replay, --verify and --shot-at from the command line; the
+    // files they name are taken from the folder the program was started in.
+    void configure(const SimOptions& options);
     bool replaying() const { return !replayPath_.empty(); }
     // Before the run, in the folder the program was started in. A replay is
     // read and checked against the folder, sets the host and the seed, and the

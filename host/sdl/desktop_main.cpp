@@ -20,6 +20,8 @@
 #include <optional>
 #include <random>
 
+#include <SDL.h>
+
 #include "game/game.h"
 #include "game/state.h"
 #include "host/common/data_folder.h"
@@ -115,6 +117,24 @@ private:
     bool warned_ = false;
 };
 
+namespace {
+
+// Whether SDL fell back on a driver that shows nothing (no display to open a
+// window on) without the user asking for one in SDL_VIDEODRIVER.
+bool noDisplay() {
+    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked != nullptr && *asked != '\0') return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+}  // namespace
+
+#ifdef DERRIX_LSAN_SUPPRESSIONS
+// The sanitized build reads the system libraries' own leaks from the
+// suppression file, so that it ends with status 0 when none are ours.
+extern "C" const char* __lsan_default_options() { return "suppressions=" DERRIX_LSAN_SUPPRESSIONS; }
+#endif
+
 int main(int argc, char** argv) {
     const derrix::OptionsParse parsed = derrix::parseDesktopOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
@@ -164,6 +184,11 @@ int main(int argc, char** argv) {
             pinnedTime ? std::make_unique<PinnedClockHost>(*pinnedTime, setup, hooks)
                        : std::make_unique<derrix::SdlHost>(setup, hooks);
         derrix::SdlHost& host = *hostHolder;
+        if (noDisplay()) {
+            std::cerr << "derrix: there is no display to open the game's window on; start it on a desktop, "
+                         "or set SDL_VIDEODRIVER to choose a video driver\n";
+            return 1;
+        }
         derrix::Machine machine(host);
         int status = 0;
         try {

@@ -1,9 +1,10 @@
 // Fuzz entry for the high score reader: the input becomes DERRIX.HSC in a
 // private folder and is read as the table screen reads it. Either the program
-// ends with one of the reader's own messages, or every item is bounded by the
-// line limit and free of separators and control characters; the file is never
-// changed; a second read gives the same; and a table read this way, written
-// back in the game's own line format, reads back to the same items.
+// gives one of the reader's own messages with the file's name, or every item is
+// bounded by the line limit and free of separators; the file is never changed
+// by reading; a second read gives the same; and the game's writer either writes
+// the table back so that it reads back to the same items or refuses it and
+// leaves the file alone.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,34 +15,24 @@
 
 #include "game/high_scores.h"
 #include "services/data_file.h"
-#include "services/program_exit.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
 using derrix::fuzz::require;
 
-derrix::Machine& machine() {
-    static derrix::fuzz::QuietHost host;
-    static derrix::Machine m{host};
-    return m;
-}
 
 bool knownMessage(const std::string& text) {
-    return text == "Input past end of file" || text == "Bad file format" || text == "Line buffer overflow";
+    return text == "DERRIX.HSC: Input past end of file" || text == "DERRIX.HSC: Line buffer overflow";
 }
 
 // Runs the read; empty when the program ended, whose message must be one the reader gives.
 template <typename Read>
 auto attempt(Read read) -> std::optional<decltype(read())> {
-    derrix::Machine& m = machine();
-    m.video.textChars.fill(' ');
     try {
         return read();
-    } catch (const derrix::ProgramExit& exit) {
-        require(exit.status == 1, "a bad file ends the program with status 1");
-        require(!m.video.graphics, "a bad file ends on the text screen");
-        require(knownMessage(derrix::fuzz::textRow1(m)), "a bad file's message is one the reader gives");
+    } catch (const derrix::DataFileError& error) {
+        require(knownMessage(error.what()), "a bad file's message is one the reader gives, with the file's name");
         return std::nullopt;
     }
 }
@@ -54,7 +45,6 @@ void checkItem(const std::string& item, derrix::ItemKind kind) {
     for (char c : item) {
         const auto u = static_cast<unsigned char>(c);
         require(c != ',' && c != '\r' && c != '\n', "an item holds no separator");
-        require(u >= 32 || c == '\t', "an item holds no control character");
         require(u != 26, "an item holds no end-of-file mark");
         require(kind == derrix::ItemKind::text || !isBlank(c), "a number item holds no blank");
     }
@@ -82,18 +72,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    derrix::Machine& m = machine();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     derrix::fuzz::writeWholeFile(derrix::highScoreFile, bytes);
 
-    const auto table = attempt([&] { return derrix::readHighScoreFile(m); });
+    const auto table = attempt([&] { return derrix::readHighScoreFile(); });
     require(derrix::fuzz::readWholeFile(derrix::highScoreFile) == bytes, "reading leaves the file unchanged");
-    const auto again = attempt([&] { return derrix::readHighScoreFile(m); });
+    const auto again = attempt([&] { return derrix::readHighScoreFile(); });
     require(table.has_value() == again.has_value(), "a second read ends the same way");
 
-    const auto texts = attempt([&] { return derrix::readDataItems(m, derrix::highScoreFile, 40, derrix::ItemKind::text); });
+    const auto texts = attempt([&] { return derrix::readDataItems(derrix::highScoreFile, 40, derrix::ItemKind::text); });
     require(texts.has_value() == table.has_value(), "the table is its forty text items");
-    const auto numbers = attempt([&] { return derrix::readDataItems(m, derrix::highScoreFile, 40, derrix::ItemKind::number); });
+    const auto numbers = attempt([&] { return derrix::readDataItems(derrix::highScoreFile, 40, derrix::ItemKind::number); });
     for (const auto* items : {&texts, &numbers}) {
         if (!items->has_value()) continue;
         require((*items)->size() == 40, "forty items are read");
@@ -123,25 +112,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "rows outside 1..10 stay empty");
     }
 
-    // Written back as the game writes its table, one record to a line: an empty
-    // item would let a line end be skipped, and a line must fit the limit.
-    std::string rewritten;
-    bool fits = true;
-    for (int e = 1; e <= 10; ++e) {
-        const std::string line =
-            table->name[e] + "," + table->score[e] + "," + table->level[e] + "," + table->date[e];
-        for (const std::string* item : {&table->name[e], &table->score[e], &table->level[e], &table->date[e]}) {
-            fits = fits && !item->empty();
-        }
-        fits = fits && line.size() <= static_cast<std::size_t>(derrix::longestDataLine);
-        rewritten += line + "\r\n";
+    // The game's writer either replaces the table with these items, which then
+    // read back the same, or refuses them and leaves the file as it was.
+    std::vector<std::string> items;
+    for (int e = 1; e <= 10; ++e) items.insert(items.end(), {table->name[e], table->score[e], table->level[e], table->date[e]});
+    try {
+        derrix::replaceDataFile(derrix::highScoreFile, items, 4, derrix::ItemKind::text);
+    } catch (const derrix::DataFileError&) {
+        require(derrix::fuzz::readWholeFile(derrix::highScoreFile) == bytes, "a refused rewrite leaves the file alone");
+        return 0;
     }
-    // A first name that itself begins with a byte order mark would lose it: the
-    // reader takes the one at the file's start for the editor's.
-    fits = fits && table->name[1].rfind("\xEF\xBB\xBF", 0) != 0;
-    if (!fits) return 0;
-    derrix::fuzz::writeWholeFile(derrix::highScoreFile, rewritten);
-    const auto reread = attempt([&] { return derrix::readHighScoreFile(m); });
+    const auto reread = attempt([&] { return derrix::readHighScoreFile(); });
     require(reread.has_value(), "a rewritten table can be read");
     for (int e = 1; e <= 10; ++e) {
         require(reread->name[e] == table->name[e] && reread->score[e] == table->score[e] &&

@@ -1,6 +1,6 @@
 // Fuzz entry for the speed file reader: the input becomes DERRIX.SPD in a
 // private folder. Either the program ends with one of the reader's own
-// messages, or the speed is a signed 16-bit number; the file is never changed.
+// messages (the file's name in front), or the speed is a signed 16-bit number; the file is never changed.
 // A short plain-text file whose first item is just a whole number must give
 // exactly that number, or "Overflow" when it is out of range.
 #include <cstddef>
@@ -35,7 +35,7 @@ std::optional<Expected> plainExpectation(const std::string& bytes) {
     }
     std::size_t i = 0;
     while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
-    if (i == bytes.size()) return Expected{true, "Input past end of file", 0};
+    if (i == bytes.size()) return Expected{true, "DERRIX.SPD: Input past end of file", 0};
     const std::size_t start = i;
     if (bytes[i] == '+' || bytes[i] == '-') ++i;
     const std::size_t digits = i;
@@ -46,7 +46,7 @@ std::optional<Expected> plainExpectation(const std::string& bytes) {
         return std::nullopt;
     }
     const long value = std::stol(bytes.substr(start, i - start));
-    if (value < -32768 || value > 32767) return Expected{true, "Overflow", 0};
+    if (value < -32768 || value > 32767) return Expected{true, "DERRIX.SPD: Overflow", 0};
     return Expected{false, "", value};
 }
 
@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ended = true;
         message = derrix::fuzz::textRow1(m);
         require(exit.status == 1, "a bad file ends the program with status 1");
-        require(message == "Input past end of file" || message == "Bad file format" ||
-                    message == "Line buffer overflow" || message == "Overflow",
+        require(message == "DERRIX.SPD: Input past end of file" || message == "DERRIX.SPD: Line buffer overflow" ||
+                    message == "DERRIX.SPD: Overflow",
                 "a bad file's message is one the reader gives");
     }
     require(derrix::fuzz::readWholeFile(derrix::speedFile) == bytes, "reading leaves the file unchanged");

@@ -19,6 +19,7 @@ namespace derrix {
 namespace {
 
 using test::seconds;
+using test::TestRig;
 
 class HighScoreScreenTest : public ::testing::Test {
 protected:
@@ -85,20 +86,75 @@ TEST_F(HighScoreScreenTest, FirstShowingCreatesTheFileAndShowsTenDefaultRowsOnPa
     EXPECT_EQ(rig.host.sounds().front().frequency, 200);
 }
 
-TEST_F(HighScoreScreenTest, ATableThatIsThereButCannotBeOpenedIsNotReplaced) {
-    // A link to a table on a drive that is not mounted.
-    std::filesystem::create_symlink("missing-drive/DERRIX.HSC", highScoreFile);
-    int status = -1;
-    ::testing::internal::CaptureStderr();
-    try {
-        showHighScores(rig.m, rig.s);
-    } catch (const ProgramExit& exit) {
-        status = exit.status;
+// A table that cannot be read or written never ends the game: at H and at the
+// game over the window names the file and says what is wrong, the file is left
+// as it was, and the screen closes on a key as usual.
+TEST_F(HighScoreScreenTest, ABadTableIsShownNotFatalAtHAndAtTheGameOver) {
+    namespace fs = std::filesystem;
+    const std::string defaults = [] {
+        std::string rows;
+        for (int e = 1; e <= 10; ++e) rows += "---,0,0,----------\r\n";
+        return rows;
+    }();
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string message;
+    } tables[] = {
+        {"too short", [] { test::writeFile(highScoreFile, "---,0,0\r\n"); }, "DERRIX.HSC: Input past end of"},
+        {"a folder", [] { fs::create_directory(highScoreFile); }, "DERRIX.HSC: is a folder, not a"},
+        {"a link to a drive not mounted", [] { fs::create_symlink("missing-drive/DERRIX.HSC", highScoreFile); },
+         "DERRIX.HSC: File not found"},
+        {"a line too long", [] { test::writeFile(highScoreFile, std::string(300, 'A') + "\r\n"); },
+         "DERRIX.HSC: Line buffer overflow"},
+        {"read-only at the game over", [&] {
+             test::writeFile(highScoreFile, defaults);
+             fs::permissions(highScoreFile, fs::perms::owner_read);
+         }, "DERRIX.HSC: is read-only, so it is"},
+    };
+    for (bool fromGameOver : {false, true}) {
+        for (const auto& t : tables) {
+            test::TempDir inner;
+            t.make();
+            const bool readOnly = std::string(t.what).find("read-only") != std::string::npos;
+            if (readOnly && !fromGameOver) continue;  // at H a read-only table shows as it is
+            const std::string before = fs::is_regular_file(highScoreFile) ? test::readFile(highScoreFile) : "";
+            TestRig game;
+            enterGraphics(game.m);
+            selectFont14(game.m);
+            mousePresent(game.m);
+            game.s.pageOffset = {0, 30000};
+            game.s.fromGameOver = fromGameOver;
+            game.s.score = 500;
+            game.host.setLimit(seconds(600));
+            game.host.at(seconds(5), [](Machine& m) { pressKey(m, 13, 28); });
+            game.host.at(seconds(20), [](Machine& m) { pressKey(m, ' ', 57); });
+            EXPECT_NO_THROW(showHighScores(game.m, game.s)) << t.what;
+            EXPECT_EQ(test::textAt(game.m, 30000, 7, 15, static_cast<int>(t.message.size()), 15), t.message)
+                << t.what << (fromGameOver ? " at the game over" : " at H");
+            if (fs::is_regular_file(highScoreFile)) {
+                EXPECT_EQ(test::readFile(highScoreFile), before) << t.what;
+            }
+            EXPECT_EQ(game.m.video.displayOffset, 0) << t.what;
+            EXPECT_TRUE(game.m.video.graphics) << t.what;
+        }
     }
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "File not found\n");
-    EXPECT_EQ(status, 1);
-    EXPECT_TRUE(std::filesystem::is_symlink(highScoreFile));
-    EXPECT_FALSE(std::filesystem::exists("DERRIX.HSC.tmp"));
+}
+
+// Whatever the file holds, no row runs past the window's frame (column 66).
+TEST_F(HighScoreScreenTest, LongItemsAreCutAtTheFrame) {
+    std::string rows;
+    for (int e = 1; e <= 10; ++e) rows += std::string(80, 'N') + "," + std::string(60, '9') + "," +
+                                         std::string(40, '8') + "," + std::string(40, 'D') + "\r\n";
+    test::writeFile(highScoreFile, rows);
+    rig.host.at(seconds(5), [](Machine& m) { pressKey(m, ' ', 57); });
+    showHighScores(rig.m, rig.s);
+    for (int y = 6 * 14; y < 16 * 14; ++y) {
+        for (int x = 66 * 8; x < 640; ++x) ASSERT_EQ(pagePixel(rig.m, 30000, x, y), 0) << x << ", " << y;
+    }
+    // A long name is still overwritten by level and date in their columns.
+    EXPECT_EQ(page1(7, 42, 6, 15), "888888");
+    EXPECT_EQ(page1(7, 48, 18, 15), std::string(18, 'D'));
 }
 
 TEST_F(HighScoreScreenTest, AOneLetterNameIsPaddedSoItsScoreStartsInColumn31) {
@@ -179,7 +235,7 @@ TEST_F(HighScoreScreenTest, AClickDuringTheFanfareClosesTheTableOnceThePromptIsU
     rig.host.at(seconds(10), [](Machine& m) { pressKey(m, 13, 28); });
     showHighScores(rig.m, rig.s);
     EXPECT_LT(rig.host.nowMicros(), seconds(10.1));
-    EXPECT_EQ(readHighScoreFile(rig.m).name[1], "???");
+    EXPECT_EQ(readHighScoreFile().name[1], "???");
 }
 
 }  // namespace

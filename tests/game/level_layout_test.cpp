@@ -3,6 +3,7 @@
 
 #include "game/level_layout.h"
 #include "game_fixture.h"
+#include "services/program_exit.h"
 
 namespace derrix {
 namespace {
@@ -166,6 +167,28 @@ TEST(Layout, LevelDigit) {
     EXPECT_EQ(levelDigit(0), "0");
     EXPECT_EQ(levelDigit(12), "2");
     EXPECT_EQ(levelDigit(109), "9");
+}
+
+// A board on which every cell reads as fixed (a sheet whose empty cell shows
+// the fixed colour) holds no cell for the source: the search ends the game
+// with a message instead of spinning for ever.
+TEST(LayoutSearch, ABoardWithNoFreeCellEndsTheGameWithAMessage) {
+    for (int level : {0, 3, 20}) {
+        TestRig rig;
+        test::useFlatTiles(rig.m, rig.s);
+        fillBox(rig.m, 0, 0, 639, 349, fixedColour);
+        rig.s.level = level;
+        int status = -1;
+        ::testing::internal::CaptureStderr();
+        try {
+            layoutLevel(rig.m, rig.s);
+        } catch (const ProgramExit& exit) {
+            status = exit.status;
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1) << level;
+        EXPECT_NE(err.find("No free cell on the board"), std::string::npos) << level << ": " << err;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "game/oil_flow.h"
 #include "game_fixture.h"
+#include "services/program_exit.h"
 #include "services/timing.h"
 
 namespace derrix {
@@ -43,6 +44,27 @@ protected:
         }
     }
 };
+
+// A board that is all channel (a sheet all in the channel colour, its drop
+// included) would let the oil run for an hour: past the longest way through a board the game ends
+// with a message instead.
+TEST_F(Flow, OilThatRunsOnWithoutEndEndsTheGameWithAMessage) {
+    // The drop too in the channel colour: the oil never meets its own trail.
+    test::flatBlock(rig.m, rig.s.tiles.oilDrop, 7, 6, channelColour, channelColour);
+    fillBox(rig.m, 0, 0, 639, 349, channelColour);
+    int status = -1;
+    int moves = 0;
+    ::testing::internal::CaptureStderr();
+    try {
+        for (; moves < 100000 && !rig.s.roundOver; ++moves) advanceOil(rig.m, rig.s);
+    } catch (const ProgramExit& exit) {
+        status = exit.status;
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_GT(moves, 10000);  // far beyond any real round's way
+    EXPECT_NE(err.find("DERRIX.OV2"), std::string::npos) << err;
+}
 
 TEST_F(Flow, OnePointForEveryPixelOfChannel) {
     fillBox(rig.m, 100, 100, 300, 105, channelColour);

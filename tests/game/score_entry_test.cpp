@@ -2,7 +2,9 @@
 // the bytes of the rewritten file, and the initials typed at the keyboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,7 +47,7 @@ protected:
     }
     // Enters the score with the initials NEW typed in advance.
     void enter(double score) {
-        HighScoreTable table = readHighScoreFile(rig.m);
+        HighScoreTable table = readHighScoreFile();
         rig.s.score = score;
         rig.s.level = 7;
         press({{'n', 49}, {'e', 18}, {'w', 17}});
@@ -53,7 +55,7 @@ protected:
     }
     // The names of the file's ten rows, in order.
     std::vector<std::string> fileNames() {
-        const HighScoreTable table = readHighScoreFile(rig.m);
+        const HighScoreTable table = readHighScoreFile();
         return std::vector<std::string>(table.name.begin() + 1, table.name.begin() + 11);
     }
     int soundsAt(int frequency, SoundEvent::Kind kind = SoundEvent::Kind::tone) const {
@@ -140,7 +142,7 @@ TEST_F(ScoreEntryTest, TheRewrittenFileKeepsPaddedNamesAndTheNewLevelsBlank) {
                                    "BC,800,2,01-02-1991\r\n" +
                                        std::string() + defaultLine + defaultLine + defaultLine + defaultLine +
                                        defaultLine + defaultLine + defaultLine + defaultLine);
-    HighScoreTable table = readHighScoreFile(rig.m);
+    HighScoreTable table = readHighScoreFile();
     rig.s.score = 850;
     rig.s.level = 12;
     press({{'x', 45}, {enterAscii, enterScan}});
@@ -178,7 +180,7 @@ TEST_F(ScoreEntryTest, WithSoundOnTheFanfarePlaysAndTheMessageFlashesFourTimes) 
 TEST_F(ScoreEntryTest, WithSoundOffOnlyTheRejectionClickSounds) {
     writeTable({});
     rig.s.soundOff = true;
-    HighScoreTable table = readHighScoreFile(rig.m);
+    HighScoreTable table = readHighScoreFile();
     rig.s.score = 500;
     press({{',', 51}, {'q', 16}, {enterAscii, enterScan}});
     enterHighScore(rig.m, rig.s, table);
@@ -253,7 +255,7 @@ TEST_F(InitialsTest, ThePromptShowsTheInitialsAndIsErasedAfterwards) {
 // says when, and only then.
 TEST_F(ScoreEntryTest, TellsTheHostWhileInitialsAreTyped) {
     writeTable({});
-    HighScoreTable table = readHighScoreFile(rig.m);
+    HighScoreTable table = readHighScoreFile();
     rig.s.score = 500;
     rig.s.level = 1;
     // At the first wait that says so, the prompt must already be on screen.
@@ -273,6 +275,57 @@ TEST_F(ScoreEntryTest, TellsTheHostWhileInitialsAreTyped) {
     EXPECT_EQ(screenThen, "INPUT INITIALS:");
     EXPECT_FALSE(rig.s.typingInitials);
     EXPECT_EQ(fileNames()[0], "P  ");
+}
+
+// Whatever a row holds, the rewrite keeps every line within what the reader
+// takes and writes each score so that it reads back as the same number.
+TEST_F(ScoreEntryTest, TheRewriteStaysReadableAndKeepsScoresWithinWhatTheTableHolds) {
+    const struct {
+        const char* what;
+        std::string row;   // the first row of the table
+        std::string name;  // how it reads back after the rewrite
+        std::string score;
+    } cases[] = {
+        {"a line of 255 characters", std::string(238, 'N') + ",900,1,01-01-1991", std::string(64, 'N'), "900"},
+        {"a score of 1e308", "BIG,1e308,1,01-01-1991", "BIG", "999999999999999"},
+        {"a score past the largest double", "BIG,1e400,1,01-01-1991", "BIG", "999999999999999"},
+        {"a score of 29 digits", "BIG,12345678901234567890123456789,1,01-01-1991", "BIG", "999999999999999"},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = c.row + "\r\n";
+        for (int e = 2; e <= 10; ++e) bytes += "---,10,0,----------\r\n";
+        test::writeFile(highScoreFile, bytes);
+        enter(500);
+        const HighScoreTable table = readHighScoreFile();
+        bool found = false;
+        for (int e = 1; e <= 10; ++e) found = found || (table.name[e] == c.name && table.score[e] == c.score);
+        EXPECT_TRUE(found) << c.what << "\n" << test::readFile(highScoreFile);
+        // Written again, it reads back the same.
+        enter(600);
+        EXPECT_NE(test::readFile(highScoreFile).find(c.name + ", " + c.score + ","), std::string::npos) << c.what;
+    }
+}
+
+// Two copies of the game finishing at once in one folder: every row entered
+// is in the table afterwards.
+TEST_F(ScoreEntryTest, TwoCopiesWritingAtOnceKeepEveryRow) {
+    createHighScoreFile();
+    auto writer = [](char letter) {
+        for (int k = 1; k <= 4; ++k) {
+            HighScoreTable row;
+            row.name[11] = std::string(2, letter) + std::to_string(k);
+            row.level[11] = " 1";
+            row.date[11] = "01-01-1991";
+            mergeHighScore(row, letter == 'A' ? 100 + k : 200 + k);
+        }
+    };
+    std::thread first(writer, 'A');
+    std::thread second(writer, 'B');
+    first.join();
+    second.join();
+    Names names = fileNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Names{"---", "---", "AA1", "AA2", "AA3", "AA4", "BB1", "BB2", "BB3", "BB4"}));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // The speed file DERRIX.SPD and the S key's sound switch.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 
 #include <string>
 
@@ -30,10 +34,21 @@ protected:
     test::TestRig rig;
 };
 
-TEST_F(SettingsTest, WithoutTheSpeedFileTheSpeedIsOne) {
-    rig.s.speed = 4;
-    readSpeedFile(rig.m, rig.s);
-    EXPECT_EQ(rig.s.speed, 1);
+TEST_F(SettingsTest, WithoutASpeedFileTheSpeedIsOne) {
+    // A folder, a pipe or a device of the file's name is no speed file either.
+    const std::function<void()> makers[] = {
+        [] {},
+        [] { std::filesystem::create_directory("DERRIX.SPD"); },
+        [] { ASSERT_EQ(mkfifo("DERRIX.SPD", 0600), 0); },
+        [] { std::filesystem::create_symlink("/dev/zero", "DERRIX.SPD"); },
+    };
+    for (const auto& make : makers) {
+        std::filesystem::remove_all("DERRIX.SPD");
+        make();
+        rig.s.speed = 4;
+        readSpeedFile(rig.m, rig.s);
+        EXPECT_EQ(rig.s.speed, 1);
+    }
 }
 
 TEST_F(SettingsTest, TheFirstItemOfTheSpeedFileIsTheSpeed) {
@@ -48,6 +63,7 @@ TEST_F(SettingsTest, TheFirstItemOfTheSpeedFileIsTheSpeed) {
         {"3.5", 4},       {"2.7", 3},          {"32767", 32767},   {"-32768", -32768},
         {"000000000000000009", 9},             {"\xEF\xBB\xBF" "6\r\n", 6},
         {"7\x1A junk", 7},
+        {std::string("\x00" "3", 2), 0},  // a control character is a character, and no digit
     };
     for (const Case& c : cases) {
         test::writeFile("DERRIX.SPD", c.bytes);
@@ -64,14 +80,13 @@ TEST_F(SettingsTest, ASpeedFileThatCannotBeReadEndsTheProgram) {
         const char* message;
     };
     const Case cases[] = {
-        {"", "Input past end of file"},
-        {" \r\n\t\r\n", "Input past end of file"},
-        {"\x1A" "3", "Input past end of file"},
-        {"32768", "Overflow"},
-        {"-32769", "Overflow"},
-        {"99999999999999999999999", "Overflow"},
-        {std::string(300, '1'), "Line buffer overflow"},
-        {std::string("\x00" "3", 2), "Bad file format"},
+        {"", "DERRIX.SPD: Input past end of file"},
+        {" \r\n\t\r\n", "DERRIX.SPD: Input past end of file"},
+        {"\x1A" "3", "DERRIX.SPD: Input past end of file"},
+        {"32768", "DERRIX.SPD: Overflow"},
+        {"-32769", "DERRIX.SPD: Overflow"},
+        {"99999999999999999999999", "DERRIX.SPD: Overflow"},
+        {std::string(300, '1'), "DERRIX.SPD: Line buffer overflow"},
     };
     for (const Case& c : cases) {
         enterGraphics(rig.m);

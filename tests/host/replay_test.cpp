@@ -111,7 +111,8 @@ TEST(SimProgram, WithoutItsPicturesTheProgramSaysSoAndEnds) {
                                              (fs::path(DERRIX_SIM).parent_path().parent_path() / "share" / "derrix")
                                                  .lexically_normal()
                                                  .string() +
-                                             "\nTHIS PROGRAM NEEDS A MOUSE AND DERRIX.OV1 AND OV2 FILES\n");
+                                             "\nTHIS PROGRAM NEEDS A MOUSE AND DERRIX.OV1 AND OV2 FILES\n"
+                                             "DERRIX.OV1: missing (or not a plain file); put the game's pictures in its folder\n");
     EXPECT_EQ(test::readFile("sound.txt"), "0.000000 800 0.250000 beep\n");
     EXPECT_EQ(test::readFile("trace.txt").substr(test::readFile("trace.txt").find('\n') + 1, 5), "6.152");
 }

@@ -453,7 +453,8 @@ TEST(Soak, AKilledRunsTornTemporaryFileDoesNotStopTheNextRun) {
     std::string oldTable;
     for (int e = 0; e < 10; ++e) oldTable += e < 3 ? "OLD," + std::to_string(900 - e) + ",9,01-01-1990\r\n" : "---,0,0,----------\r\n";
     test::writeFile("DERRIX.HSC", oldTable);
-    test::writeFile("DERRIX.HSC.tmp", oldTable.substr(0, 30));
+    const std::string torn = "DERRIX.HSC.k3Jx9Q";  // a temporary name as the rewrite makes them
+    test::writeFile(torn, oldTable.substr(0, 30));
     const std::string command = std::string("'") + DERRIX_SIM + "' --script quick.txt > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -461,7 +462,7 @@ TEST(Soak, AKilledRunsTornTemporaryFileDoesNotStopTheNextRun) {
     EXPECT_TRUE(wellFormedTable(newTable));
     EXPECT_EQ(newTable.compare(0, 4, "OLD,"), 0) << "the old leader stays first:\n" << newTable;
     EXPECT_NE(newTable.find("ABC,"), std::string::npos) << "the new entry is written:\n" << newTable;
-    EXPECT_FALSE(std::filesystem::exists("DERRIX.HSC.tmp")) << "the torn temporary file is gone";
+    EXPECT_EQ(test::readFile(torn), oldTable.substr(0, 30)) << "another run's file is never written through";
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// The shared readers of times, dates and seeds, the calendar's next day, and
-// the tick that holds a moment.
+// The shared readers of times, dates and seeds, and the tick that holds a moment.
 #include <gtest/gtest.h>
 
 #include "services/clock_units.h"
@@ -43,21 +42,6 @@ TEST(ClockUnits, DatesMustBeDaysOfTheCalendar) {
     EXPECT_EQ(d.year, 1991);
     EXPECT_EQ(d.month, 3);
     EXPECT_EQ(d.day, 1);
-}
-
-TEST(ClockUnits, NextDayCrossesMonthsYearsAndLeapDays) {
-    const struct {
-        Date from, to;
-    } cases[] = {
-        {{1991, 3, 1}, {1991, 3, 2}},   {{1991, 2, 28}, {1991, 3, 1}},   {{1992, 2, 28}, {1992, 2, 29}},
-        {{1992, 2, 29}, {1992, 3, 1}},  {{1991, 4, 30}, {1991, 5, 1}},   {{1991, 12, 31}, {1992, 1, 1}},
-    };
-    for (const auto& c : cases) {
-        const Date got = nextDay(c.from);
-        EXPECT_EQ(got.year, c.to.year);
-        EXPECT_EQ(got.month, c.to.month);
-        EXPECT_EQ(got.day, c.to.day) << c.from.year << '-' << c.from.month << '-' << c.from.day;
-    }
 }
 
 TEST(ClockUnits, EveryTickStartsWhereTickAtSaysItDoes) {

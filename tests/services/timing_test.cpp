@@ -1,5 +1,8 @@
 // The tick counter, delays, the time of day with its rounding and setClock, the date and fileExists.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "services/files.h"
 #include "services/timing.h"
@@ -86,15 +89,28 @@ TEST(Timing, DateText) {
     EXPECT_EQ(dateText(rig.m), "03-07-1991");
 }
 
-TEST(Timing, FileExistsIsQuiet) {
+TEST(Timing, FileExistsAnswersForReadableRegularFilesOnly) {
     test::TempDir dir;
     test::writeFile("THERE.TXT", "x");
-    EXPECT_EQ(fileExists("THERE.TXT"), -1);
-    EXPECT_EQ(fileExists("MISSING.TXT"), 0);
-    EXPECT_EQ(fileExists(""), 0);
-    EXPECT_EQ(fileExists(std::string("THERE.TXT\0junk", 14)), -1);
-    EXPECT_EQ(fileExists("/no/such/drive/FILE"), 0);
-    EXPECT_EQ(fileExists(std::string(79, 'A') + "THERE.TXT"), 0);
+    std::filesystem::create_directory("FOLDER.TXT");
+    ASSERT_EQ(mkfifo("PIPE.TXT", 0600), 0);
+    std::filesystem::create_symlink("THERE.TXT", "LINK.TXT");
+    const struct {
+        std::string name;
+        bool exists;
+    } cases[] = {
+        {"THERE.TXT", true},
+        {"LINK.TXT", true},  // a link to a file is that file
+        {"MISSING.TXT", false},
+        {"", false},
+        {std::string("THERE.TXT\0junk", 14), true},
+        {"/no/such/drive/FILE", false},
+        {std::string(79, 'A') + "THERE.TXT", false},
+        {"FOLDER.TXT", false},
+        {"PIPE.TXT", false},  // answered without opening it, so nothing blocks
+        {"/dev/null", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fileExists(c.name), c.exists) << c.name;
 }
 
 }  // namespace
