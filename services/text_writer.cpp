@@ -13,9 +13,10 @@ const std::uint8_t font14[256 * 14] = {
 };
 
 // Writes one glyph row of eight pixels at byte `address` shifted by `shift`;
-// true when a byte changed.
+// with Track, true when a byte changed.
+template <bool Track>
 bool writeGlyphRow(Machine& m, std::uint16_t address, int shift, std::uint8_t bits, int fg, int bg) {
-    bool changed = false;
+    unsigned changed = 0;  // the bits that changed, in any plane
     // The eight pixels may straddle two bytes; the pixels beside them keep their colours.
     for (int half = 0; half < (shift ? 2 : 1); ++half) {
         std::uint8_t cover = 0xFF;
@@ -38,11 +39,11 @@ bool writeGlyphRow(Machine& m, std::uint16_t address, int shift, std::uint8_t bi
                 const std::uint8_t mask = static_cast<std::uint8_t>(cover & ~set);
                 out = static_cast<std::uint8_t>((bg >> p) & 1 ? (out | mask) : (out & ~mask));
             }
-            changed = changed || out != b;
+            if constexpr (Track) changed |= static_cast<unsigned>(out ^ b);
             b = out;
         }
     }
-    return changed;
+    return changed != 0;
 }
 
 // A colour argument: its low byte counts, 255 is transparent (-1), else the colour mod 16.
@@ -66,16 +67,22 @@ void drawTextAt(Machine& m, const std::string& text, int x, int y, int fg, int b
     const int back = colourOf(bg);
     const int shift = x & 7;
     const auto start = static_cast<std::uint16_t>(m.video.drawOffset + bytesPerRow * y + (x >> 3));
+    // The clock is redrawn on every pass of the round loop: the monitor hears
+    // only of the writes that change something (a page flip shows all anyway).
+    // Once the frame is marked changed, the writes are not looked at.
+    const bool track = !m.frameDirty;
     bool changed = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::uint8_t* glyph = glyph14(static_cast<unsigned char>(text[i]));
         for (int row = 0; row < 14; ++row) {
             const auto at = static_cast<std::uint16_t>(start + i + static_cast<std::size_t>(row * bytesPerRow));
-            changed = writeGlyphRow(m, at, shift, glyph[row], fore, back) || changed;
+            if (track) {
+                changed |= writeGlyphRow<true>(m, at, shift, glyph[row], fore, back);
+            } else {
+                writeGlyphRow<false>(m, at, shift, glyph[row], fore, back);
+            }
         }
     }
-    // The clock is redrawn on every pass of the round loop: the monitor hears
-    // only of the writes that change something (a page flip shows all anyway).
     if (changed) m.frameDirty = true;
 }
 

@@ -36,16 +36,24 @@ int pagePixel(const Machine& m, std::uint16_t pageOffset, int x, int y) {
 void setPagePixel(Machine& m, std::uint16_t pageOffset, int x, int y, int colour) {
     const std::uint16_t at = byteAddress(pageOffset, x, y);
     const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
-    bool changed = false;
+    // The game redraws the same pixels often (its clock on every pass of the
+    // round loop): only a real change of the shown page is news for the
+    // monitor. Once the frame is marked changed, nothing more is looked at.
+    if (m.frameDirty) {
+        for (int p = 0; p < 4; ++p) {
+            auto& b = m.video.planes[p][at];
+            b = static_cast<std::uint8_t>((colour >> p) & 1 ? (b | mask) : (b & ~mask));
+        }
+        return;
+    }
+    unsigned changed = 0;  // the bits that changed, in any plane
     for (int p = 0; p < 4; ++p) {
         auto& b = m.video.planes[p][at];
         const auto was = b;
         b = static_cast<std::uint8_t>((colour >> p) & 1 ? (b | mask) : (b & ~mask));
-        changed = changed || b != was;
+        changed |= static_cast<unsigned>(b ^ was);
     }
-    // The game redraws the same pixels often (its clock on every pass of the
-    // round loop): only a real change of the shown page is news for the monitor.
-    if (changed && onShownPage(m, at)) m.frameDirty = true;
+    if (changed != 0 && onShownPage(m, at)) m.frameDirty = true;
 }
 
 void enterGraphics(Machine& m) {
