@@ -64,7 +64,10 @@ void enterHighScore(Machine& m, GameState& s, HighScoreTable& table) {
     }
     delaySeconds(m, 1);
 
+    // The host asks this, so that letter keys it would take for itself stay letters here.
+    s.typingInitials = true;
     const std::string initials = inputInitials(m);
+    s.typingInitials = false;
     table.date[11] = dateText(m);
     table.level[11] = numberText(s.level);
     table.name[11] = initials;

@@ -90,6 +90,7 @@ struct GameState {
     int sequencePos = 0;
     Poll input;  // what the last look at the keyboard and mouse found
     bool fromGameOver = false;
+    bool typingInitials = false;  // the initials of a new high score are being typed
 
     // Set once at start-up.
     std::array<std::uint32_t, 2> pageOffset{0, 30000};

@@ -41,7 +41,7 @@ one_run() {
     xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         set -euo pipefail
         cd "$DERRIX_WORK"
-        SDL_AUDIODRIVER=dummy "$DERRIX_BIN" >derrix.out 2>&1 &
+        XDG_CONFIG_HOME="$DERRIX_WORK/config" SDL_AUDIODRIVER=dummy "$DERRIX_BIN" >derrix.out 2>&1 &
         pid=$!
         hz=$(getconf CLK_TCK)
         # User plus system time of the whole process, in clock ticks.

@@ -5,26 +5,36 @@
 #     of one core) at the start banner, during a round's countdown, while the
 #     quit question waits (Q, then N), and while the oil leaves the source and
 #     tries its way (the 2 s after the countdown, no pieces laid, DERRIX.SPD 1);
+#     once as derrix chooses to draw on this machine (without a graphics card:
+#     in software, into the window's own surface), once through OpenGL
+#     (SDL_RENDER_DRIVER=opengl, Mesa's llvmpipe without a graphics card);
+#   - input to screen: from the click on queue slot 4 during the countdown
+#     (xdotool, its start-up included) to the present that shows the slot
+#     emptied (derrix logs every present and its changed area with
+#     DERRIX_TRACE_PRESENT=1);
 #   - derrix's peak memory (VmHWM from /proc/PID/status) at the end of that;
-#   - the time from launching derrix to its first frame, the splash (derrix
-#     logs every present with DERRIX_TRACE_PRESENT=1);
+#   - the time from launching derrix to its first frame, the splash;
 #   - derrix-sim's speed in virtual seconds per wall second: the automatic
 #     player's whole game, and a scripted round followed by the game-over
-#     question up to 600 s.
+#     question up to 600 s;
+#   - the browser page's main-thread busy time at the start banner and while
+#     the oil flows, in headless chromium (tests/web/bench_page.mjs; needs em++
+#     and the npm packages of tests/web, else it is left out).
 # derrix runs on a virtual X display of its own (Xvfb, 1280x1024, so a
 # 1024x768 window) without a sound device (SDL's dummy audio driver), in a
 # fresh folder with the two pictures. The phases are found from derrix's
 # present log: the title is over when the window has been still for 3 s, the
 # oil is flowing when two presents come less than 0.2 s apart late in the
 # countdown. Builds derrix and derrix-sim first (Release, in build-bench).
+# Other work on the machine shows in every figure: the load average is printed
+# with each run.
 #
 #   scripts/bench.sh [RUNS]
 #
 # Environment: DERRIX_BUILD (default build-bench), DERRIX_ASSETS (default assets),
-# DERRIX_MEASURE (seconds measured in each waiting phase, default 10). SDL's own
-# variables pass through: on Xvfb SDL draws with Mesa's software OpenGL
-# (llvmpipe), whose code and threads weigh on every figure of derrix;
-# SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 leaves OpenGL out.
+# DERRIX_MEASURE (seconds measured in each waiting phase, default 10),
+# DERRIX_BENCH_OPENGL=0 (leave out the OpenGL runs), DERRIX_BENCH_PAGE=0 (leave
+# out the browser page).
 set -euo pipefail
 export LC_ALL=C  # a decimal point in EPOCHREALTIME and in awk
 
@@ -128,18 +138,34 @@ share() {
         'BEGIN { printf "%.2f %.0f\n", 100 * c / hz / (b - a), w / (b - a) }'
 }
 
-# One run of derrix: prints "FIRST_MS BANNER COUNTDOWN DIALOG OIL PEAK_MB WAKEUPS RENDERER",
-# the wake-ups a second at the banner, during the countdown and at the question
-# joined by slashes.
+# to_window X Y: the window point in the middle of a screen pixel, as "X Y" (WIDTH and HEIGHT: the window's size).
+to_window() {
+    awk -v sx="$1" -v sy="$2" -v w="$WIDTH" -v h="$HEIGHT" '
+        function ceil_div(a, b) { return int((a + b - 1) / b) }
+        function mid(s, origin, size, pixels,   lo, hi) {
+            lo = ceil_div(s * size, pixels); hi = ceil_div((s + 1) * size, pixels) - 1
+            return origin + (hi < lo ? lo : int((lo + hi) / 2))
+        }
+        BEGIN {
+            if (w * 3 > h * 4) { vh = h; vw = int(h * 4 / 3) } else { vw = w; vh = int(w * 3 / 4) }
+            print mid(sx, int((w - vw) / 2), vw, 640), mid(sy, int((h - vh) / 2), vh, 350)
+        }'
+}
+
+# One run of derrix, with SDL_RENDER_DRIVER=$2 when given: prints "FIRST_MS
+# BANNER COUNTDOWN DIALOG OIL PEAK_MB WAKEUPS LATENCY_MS RENDERER", the wake-ups
+# a second at the banner, during the countdown and at the question joined by slashes.
 desktop_run() {
-    game=$work/run$1
+    game=$work/run$1${2:+-$2}
     mkdir -p "$game"
     cp "$assets/DERRIX.OV1" "$assets/DERRIX.OV2" "$game/"
     echo 1 >"$game/DERRIX.SPD"
-    local launch win first count latest key_wall click_wall n t banner countdown dialog oil peak renderer
-    local wb wc wd
+    local launch win first count latest key_wall click_wall pick_wall n t banner countdown dialog oil peak renderer
+    local wb wc wd latency wx wy
+    local -a driver=()
+    [[ -n ${2:-} ]] && driver=("SDL_RENDER_DRIVER=$2")
     launch=$EPOCHREALTIME
-    (cd "$game" && DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy exec "$build/derrix" >derrix.out 2>derrix.err) &
+    (cd "$game" && exec env "${driver[@]}" XDG_CONFIG_HOME=$game/config DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy "$build/derrix" >derrix.out 2>derrix.err) &
     pid=$!
     win=$(timeout 15 xdotool search --sync --onlyvisible --name '^DERRIX$' | head -n 1)
     [[ -n $win ]] || die "derrix opened no window"
@@ -180,6 +206,27 @@ desktop_run() {
     [[ $n == yes ]] || die "the quit question did not show, or the countdown went on behind it"
     xdotool key --window "$win" n
 
+    # Input to screen: a click on the piece in queue slot 4 empties the slot
+    # (screen pixels 228..279 by 310..346); the present that shows it is the
+    # first after the click whose changed area reaches into the slot.
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    read -r wx wy < <(to_window 252 327)
+    sleep 0.5
+    xdotool mousemove --window "$win" "$wx" "$wy"
+    sleep 0.5
+    pick_wall=$EPOCHREALTIME
+    xdotool click 1
+    latency=
+    for _ in $(seq 40); do
+        latency=$(awk -v w="$pick_wall" '/^derrix: present / && /changed/ { sub(",", "", $5); t = $5 + 0
+                x = $(NF - 3); y = $(NF - 2); cw = $(NF - 1); ch = $NF
+                if (t > w && x < 280 && x + cw > 228 && y < 347 && y + ch > 310) { printf "%.1f\n", 1000 * (t - w); exit } }' \
+            "$game/derrix.err")
+        [[ -n $latency ]] && break
+        sleep 0.05
+    done
+    [[ -n $latency ]] || die "the click on queue slot 4 showed nothing"
+
     # The oil leaves the source: presents come close together instead of once a second.
     for _ in $(seq 900); do
         alive
@@ -201,12 +248,13 @@ desktop_run() {
     elif grep -q 'libGL' "/proc/$pid/maps"; then
         renderer=opengl
     else
-        renderer=software
+        renderer=$(awk '/^derrix: drawn by / { print $4; exit }' "$game/derrix.err")
+        renderer=software-${renderer:-unknown}
     fi
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     pid=
-    echo "$first $banner $countdown $dialog $oil $peak $wb/$wc/$wd $renderer"
+    echo "$first $banner $countdown $dialog $oil $peak $wb/$wc/$wd $latency $renderer"
 }
 
 # One run of derrix-sim: prints "AUTOPLAY_SPEED SCRIPTED_SPEED" (virtual seconds per wall second).
@@ -232,38 +280,75 @@ sim_run() {
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-echo "derrix and derrix-sim from $build ($build_type build), $runs runs, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-firsts=() banners=() countdowns=() dialogs=() oils=() peaks=() autos=() scripted=()
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+# The browser page, when it can be built and driven.
+page_ok=no
+if [[ ${DERRIX_BENCH_PAGE:-1} != 0 ]] && command -v em++ >/dev/null && command -v node >/dev/null &&
+    [[ -d $repo/tests/web/node_modules/playwright-core ]]; then
+    if bash "$repo/scripts/web.sh" build >"$work/web-build.log" 2>&1; then page_ok=yes; else cat "$work/web-build.log" >&2; fi
+fi
+
+echo "derrix and derrix-sim from $build ($build_type build), $runs runs, $(nproc) cores, load average $(load)"
+firsts=() banners=() countdowns=() dialogs=() oils=() peaks=() autos=() scripted=() latencies=()
+gl_oils=() gl_banners=() page_waits=() page_oils=()
 for ((i = 1; i <= runs; i++)); do
-    read -r f b c d o p w renderer < <(desktop_run "$i")
-    printf 'run %d: first frame %s ms; processor: banner %s%%, countdown %s%%, quit question %s%%, oil %s%%; peak memory %s MB; wake-ups a second %s; drawn by %s\n' \
-        "$i" "$f" "$b" "$c" "$d" "$o" "$p" "$w" "$renderer"
-    firsts+=("$f") banners+=("$b") countdowns+=("$c") dialogs+=("$d") oils+=("$o") peaks+=("$p")
+    read -r f b c d o p w l renderer < <(desktop_run "$i")
+    printf 'run %d: first frame %s ms; processor: banner %s%%, countdown %s%%, quit question %s%%, oil %s%%; input to screen %s ms; peak memory %s MB; wake-ups a second %s; drawn by %s; load %s\n' \
+        "$i" "$f" "$b" "$c" "$d" "$o" "$l" "$p" "$w" "$renderer" "$(load)"
+    firsts+=("$f") banners+=("$b") countdowns+=("$c") dialogs+=("$d") oils+=("$o") peaks+=("$p") latencies+=("$l")
 done
+if [[ ${DERRIX_BENCH_OPENGL:-1} != 0 ]]; then
+    for ((i = 1; i <= runs; i++)); do
+        read -r _ b c d o p w l gl_renderer < <(desktop_run "$i" opengl)
+        printf 'run %d, OpenGL: processor: banner %s%%, countdown %s%%, quit question %s%%, oil %s%%; input to screen %s ms; peak memory %s MB; drawn by %s; load %s\n' \
+            "$i" "$b" "$c" "$d" "$o" "$l" "$p" "$gl_renderer" "$(load)"
+        gl_oils+=("$o") gl_banners+=("$b")
+    done
+fi
 for ((i = 1; i <= runs; i++)); do
     read -r a s < <(sim_run "$i")
-    printf 'run %d: derrix-sim %sx real time with the automatic player, %sx for a scripted round\n' "$i" "$a" "$s"
+    printf 'run %d: derrix-sim %sx real time with the automatic player, %sx for a scripted round; load %s\n' "$i" "$a" "$s" "$(load)"
     autos+=("$a") scripted+=("$s")
 done
+if [[ $page_ok == yes ]]; then
+    for ((i = 1; i <= runs; i++)); do
+        if read -r pw po < <(DERRIX_PAGE=$repo/build-web DERRIX_WORK=$work DERRIX_MEASURE=$measure \
+                node "$repo/tests/web/bench_page.mjs"); then
+            printf 'run %d: browser page main thread: waiting %s%%, oil %s%%; load %s\n' "$i" "$pw" "$po" "$(load)"
+            page_waits+=("$pw") page_oils+=("$po")
+        fi
+    done
+fi
 
 # row NAME VALUE UNIT TARGET-TEXT TEST: one line of the summary; TEST is an awk condition on v.
 verdicts=0
 row() {
     local ok
+    if [[ -z $2 ]]; then
+        printf '%-44s %10s %-3s  %-20s %s\n' "$1" "-" "" "$4" "not measured"
+        return
+    fi
     ok=$(awk -v v="$2" "BEGIN { print ($5) ? \"yes\" : \"NO\" }")
     [[ $ok == yes ]] || verdicts=$((verdicts + 1))
     printf '%-44s %10s %-3s  %-20s %s\n' "$1" "$2" "$3" "$4" "$ok"
 }
+med() { if (($#)); then median "$@"; fi; }
+frame_ms=16.7
 echo
 printf '%-44s %10s %-3s  %-20s %s\n' "figure (median of $runs)" "value" "" "target" "met"
-row "processor, waiting at the start banner" "$(median "${banners[@]}")" "%" "under 2% of a core" "v < 2"
-row "processor, waiting during the countdown" "$(median "${countdowns[@]}")" "%" "under 2% of a core" "v < 2"
-row "processor, waiting at the quit question" "$(median "${dialogs[@]}")" "%" "under 2% of a core" "v < 2"
-row "processor, oil flowing" "$(median "${oils[@]}")" "%" "under 5% of a core" "v < 5"
-row "peak memory (VmHWM)" "$(median "${peaks[@]}")" "MB" "under 40 MB" "v < 40"
-row "launch to first frame (the splash)" "$(median "${firsts[@]}")" "ms" "within 150 ms" "v <= 150"
-row "derrix-sim, automatic player" "$(median "${autos[@]}")" "x" "at least 500x" "v >= 500"
-row "derrix-sim, scripted round to 600 s" "$(median "${scripted[@]}")" "x" "at least 500x" "v >= 500"
-echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine shows in these figures)"
-echo "derrix drew with: $renderer (SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 measures it without OpenGL)"
+row "processor, waiting at the start banner" "$(med "${banners[@]}")" "%" "under 1.5% of a core" "v < 1.5"
+row "processor, waiting during the countdown" "$(med "${countdowns[@]}")" "%" "under 1.5% of a core" "v < 1.5"
+row "processor, waiting at the quit question" "$(med "${dialogs[@]}")" "%" "under 1.5% of a core" "v < 1.5"
+row "processor, oil flowing" "$(med "${oils[@]}")" "%" "under 3% of a core" "v < 3"
+row "processor, OpenGL, start banner" "$(med "${gl_banners[@]}")" "%" "measured" "1"
+row "processor, OpenGL, oil flowing" "$(med "${gl_oils[@]}")" "%" "under 20% (was 20-25)" "v < 20"
+row "browser page, waiting at the start banner" "$(med "${page_waits[@]}")" "%" "under 2% of a core" "v < 2"
+row "browser page, oil flowing" "$(med "${page_oils[@]}")" "%" "measured" "1"
+row "input to screen (click to present)" "$(med "${latencies[@]}")" "ms" "within $frame_ms + 10 ms" "v <= $frame_ms + 10"
+row "peak memory (VmHWM)" "$(med "${peaks[@]}")" "MB" "under 30 MB" "v < 30"
+row "launch to first frame (the splash)" "$(med "${firsts[@]}")" "ms" "within 150 ms" "v <= 150"
+row "derrix-sim, automatic player" "$(med "${autos[@]}")" "x" "at least 1000x" "v >= 1000"
+row "derrix-sim, scripted round to 600 s" "$(med "${scripted[@]}")" "x" "at least 500x" "v >= 500"
+echo "load average at the end: $(load) (other work on the machine shows in these figures)"
+echo "derrix drew with: $renderer, and ${gl_renderer:-no OpenGL run} for the OpenGL figures"
 if ((verdicts > 0)); then echo "$verdicts figures miss their targets"; fi

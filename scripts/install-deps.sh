@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages DERRIX builds and tests with, when they are missing.
 #   install-deps.sh          what the game and its tests need
-#   install-deps.sh --window also what the tests of the real window need (Xvfb, xdotool, ImageMagick)
+#   install-deps.sh --window also what the tests of the real window need (Xvfb, xdotool, ImageMagick, openbox)
 #   install-deps.sh --fuzz   also what the fuzz entries need (clang and its libFuzzer runtime)
 #   install-deps.sh --font   also the console fonts that tools/make_font.py reads (console-data)
 #   install-deps.sh --install also what the checks of the install and the package need
@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(cmake g++ make libgtest-dev libsdl2-dev libpng-dev zlib1g-dev)
 for option in "$@"; do
   case $option in
-    --window) packages+=(xvfb xdotool imagemagick x11-utils) ;;
+    --window) packages+=(xvfb xdotool imagemagick x11-utils openbox) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --font) packages+=(console-data) ;;
     --install) packages+=(dpkg-dev desktop-file-utils appstream lintian man-db libgtk-3-bin) ;;

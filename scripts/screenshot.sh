@@ -49,7 +49,7 @@ export DERRIX_WINDOW=${DERRIX_WINDOW:-} DERRIX_ROOT=${DERRIX_ROOT:-}
 xvfb-run -a -s "-screen 0 ${DERRIX_SCREEN:-1280x1024x24}" bash -c '
     set -euo pipefail
     cd "$DERRIX_WORK"
-    SDL_AUDIODRIVER=dummy "$DERRIX_BIN" >derrix.out 2>&1 &
+    XDG_CONFIG_HOME="$DERRIX_WORK/config" SDL_AUDIODRIVER=dummy "$DERRIX_BIN" >derrix.out 2>&1 &
     pid=$!
     win=$(timeout 10 xdotool search --sync --onlyvisible --name "^DERRIX$" | head -n 1)
     sleep "$DERRIX_WAIT"

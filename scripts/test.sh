@@ -66,6 +66,7 @@ run_checks() {  # name, command...: a script that ends with its own "N passed, M
 run_suite "plain" "$root/build-test"
 run_suite "sanitized" "$root/build-sanitize" -DDERRIX_SANITIZE=ON
 DERRIX_BUILD="$root/build-test" run_checks "window" bash "$root/scripts/window-check.sh"
+DERRIX_BUILD="$root/build-test" run_checks "window behaviour" bash "$root/scripts/window-behaviour.sh"
 DERRIX_BUILD="$root/build-test" run_checks "install" bash "$root/scripts/install-check.sh"
 run_checks "fuzzing" bash "$root/scripts/fuzz.sh" 20
 run_checks "browser" bash "$root/scripts/web.sh" test

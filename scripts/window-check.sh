@@ -8,6 +8,11 @@
 #   title       the playfield after the title, the start banner waiting
 #   round       the round's opening board and queue after a click
 #   laid        the board after the piece in queue slot 4 was laid on a cell
+#   resized     the same board after the window was made 1000x720 (letterboxed)
+#   full screen the same board after F11 twice (to the full screen and back,
+#               under openbox: a full screen needs a window manager)
+# The window draws only what changed between two presents: the last two
+# checks make sure that a resize and a full-screen switch redraw it all.
 # A window picture is mapped back to 640x350: the 4:3 letterbox is cut out of
 # the window, the centre of each enlarged pixel sampled and every colour taken
 # to the nearest of the sixteen EGA colours. The countdown digits (text row 3,
@@ -51,7 +56,7 @@ assets=${DERRIX_ASSETS:-$repo/assets}
 out=${DERRIX_CHECK_OUT:-$build/window-check}
 [[ $out == /* ]] || out=$PWD/$out
 seed=${DERRIX_CHECK_SEED:-7}
-for tool in Xvfb xdotool import convert compare cksum; do
+for tool in Xvfb xdotool import convert compare cksum openbox; do
     if ! command -v "$tool" >/dev/null; then
         echo "window-check: $tool is missing (bash scripts/install-deps.sh --window)"
         echo "0 passed, 1 failed"
@@ -301,13 +306,13 @@ wait 24.5
 shot title.png"; then
     echo "derrix-sim failed:"
     cat "$sim/base.out"
-    failed=$((failed + 4))
+    failed=$((failed + 6))
     finish
 fi
 if ! grep -q ' startRound ' "$sim/base.trace" || grep -q ' roundLoop ' "$sim/base.trace"; then
     echo "derrix-sim is not at the start banner at 25 s:"
     cat "$sim/base.trace"
-    failed=$((failed + 4))
+    failed=$((failed + 6))
     finish
 fi
 mask "$sim/splash.png" "$work/splash.ppm"
@@ -324,26 +329,30 @@ done
 if [[ ! -s $work/display ]]; then
     echo "Xvfb did not start:"
     cat "$work/xvfb.log"
-    failed=$((failed + 4))
+    failed=$((failed + 6))
     finish
 fi
 DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
-(cd "$game" && DERRIX_SEED=$seed DERRIX_TIME=$start_time DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy \
+(cd "$game" && XDG_CONFIG_HOME=$work/config DERRIX_SEED=$seed DERRIX_TIME=$start_time DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy \
     exec "$build/derrix" >derrix.out 2>derrix.err) &
 pid=$!
 win=$(timeout 15 xdotool search --sync --onlyvisible --name '^DERRIX$' | head -n 1)
 if [[ -z $win ]]; then
     echo "derrix opened no window:"
     cat "$game/derrix.err"
-    failed=$((failed + 4))
+    failed=$((failed + 6))
     finish
 fi
+# measure_window: the window's size and its picture's letterbox (vx vy vw vh).
+measure_window() {
 eval "$(xdotool getwindowgeometry --shell "$win")"
 read -r vx vy vw vh < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
     if (w * 3 > h * 4) { vh = h; vw = int(h * 4 / 3) } else { vw = w; vh = int(w * 3 / 4) }
     print int((w - vw) / 2), int((h - vh) / 2), vw, vh }')
 echo "window ${WIDTH}x${HEIGHT}, picture ${vw}x${vh} at ${vx},${vy}"
+}
+measure_window
 
 # 1. The splash, shown for a second after start-up.
 if await 8 "" "$work/splash.ppm" >/dev/null; then
@@ -359,7 +368,7 @@ if await 60 "$digits_mask" "$work/title.ppm" >/dev/null; then
 else
     fail title "the playfield after the title never equalled derrix-sim's"
     keep title "$sim/title.png" "$digits_mask"
-    failed=$((failed + 2))
+    failed=$((failed + 4))
     finish
 fi
 
@@ -420,8 +429,8 @@ if k=$(await 20 "$round_masks" "${files[@]}"); then
 else
     fail round "the round's opening equalled none of derrix-sim's for a click near ${estimate} s"
     keep round "$sim/${order[0]#* }.png" "$round_masks"
-    failed=$((failed + 1))
-    echo "FAIL laid: not tried"
+    failed=$((failed + 3))
+    echo "FAIL laid, resized, full screen: not tried"
     finish
 fi
 
@@ -465,6 +474,7 @@ xdotool mousemove --window "$win" "$wx" "$wy" click 1
 # The piece is in hand once the window has answered; only then does the pointer go to the board.
 if ! settle_after "$pick_wall"; then
     fail laid "the window did not answer the click on queue slot 4"
+    failed=$((failed + 2))
     finish
 fi
 read -r wx wy < <(to_window "$cx" "$cy")
@@ -483,6 +493,48 @@ if k=$(await 20 "$round_masks" "${files[@]}"); then
 else
     fail laid "the board after laying a piece on cell $col,$row equalled none of derrix-sim's for a pick-up near ${estimate} s"
     keep laid "$sim/${order[0]#* }.png" "$round_masks"
+    failed=$((failed + 2))
+    finish
+fi
+laid_ppm=$work/${order[$k]#* }.ppm
+laid_png=$sim/${order[$k]#* }.png
+
+# 5. The window made smaller and of another shape: the whole picture is drawn
+# again, letterboxed. (At some sizes the middle of an enlarged pixel falls on
+# the edge between two, where any smooth scaling shows half of each: 960 by
+# 720 has no such place.)
+resize_wall=$EPOCHREALTIME
+xdotool windowsize "$win" 1000 720
+sleep 0.5
+measure_window
+if settle_after "$resize_wall" && await 10 "$round_masks" "$laid_ppm" >/dev/null; then
+    pass resized "after a resize to ${WIDTH}x${HEIGHT} the window still equals derrix-sim's board"
+else
+    fail resized "after a resize to ${WIDTH}x${HEIGHT} the window no longer equals derrix-sim's board"
+    keep resized "$laid_png" "$round_masks"
+fi
+
+# 6. To the full screen and back (F11 twice): the picture comes back whole.
+openbox --sm-disable >/dev/null 2>&1 &
+sleep 1
+xdotool key --window "$win" F11
+sleep 1
+measure_window
+back_wall=$EPOCHREALTIME
+xdotool key --window "$win" F11
+sleep 1
+measure_window
+# The window moved under the host's pointer, which the machine's follows: back to where the game parked it.
+read -r wx wy < <(to_window 241 323)
+xdotool mousemove --window "$win" "$wx" "$wy"
+# The window manager's arrival may have taken the focus, which pauses the game:
+# a key the round has no use for goes on from a pause and is ignored otherwise.
+xdotool key --window "$win" x
+if settle_after "$back_wall" && await 10 "$round_masks" "$laid_ppm" >/dev/null; then
+    pass "full screen" "after the full screen and back (${WIDTH}x${HEIGHT}) the window still equals derrix-sim's board"
+else
+    fail "full screen" "after the full screen and back the window no longer equals derrix-sim's board"
+    keep full-screen "$laid_png" "$round_masks"
 fi
 
 finish

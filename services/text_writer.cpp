@@ -12,8 +12,10 @@ const std::uint8_t font14[256 * 14] = {
 #include "services/font_cp437_8x14.inc"
 };
 
-// Writes one glyph row of eight pixels at byte `address` shifted by `shift`.
-void writeGlyphRow(Machine& m, std::uint16_t address, int shift, std::uint8_t bits, int fg, int bg) {
+// Writes one glyph row of eight pixels at byte `address` shifted by `shift`;
+// true when a byte changed.
+bool writeGlyphRow(Machine& m, std::uint16_t address, int shift, std::uint8_t bits, int fg, int bg) {
+    bool changed = false;
     // The eight pixels may straddle two bytes; the pixels beside them keep their colours.
     for (int half = 0; half < (shift ? 2 : 1); ++half) {
         std::uint8_t cover = 0xFF;
@@ -36,9 +38,11 @@ void writeGlyphRow(Machine& m, std::uint16_t address, int shift, std::uint8_t bi
                 const std::uint8_t mask = static_cast<std::uint8_t>(cover & ~set);
                 out = static_cast<std::uint8_t>((bg >> p) & 1 ? (out | mask) : (out & ~mask));
             }
+            changed = changed || out != b;
             b = out;
         }
     }
+    return changed;
 }
 
 // A colour argument: its low byte counts, 255 is transparent (-1), else the colour mod 16.
@@ -62,14 +66,17 @@ void drawTextAt(Machine& m, const std::string& text, int x, int y, int fg, int b
     const int back = colourOf(bg);
     const int shift = x & 7;
     const auto start = static_cast<std::uint16_t>(m.video.drawOffset + bytesPerRow * y + (x >> 3));
+    bool changed = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::uint8_t* glyph = glyph14(static_cast<unsigned char>(text[i]));
         for (int row = 0; row < 14; ++row) {
             const auto at = static_cast<std::uint16_t>(start + i + static_cast<std::size_t>(row * bytesPerRow));
-            writeGlyphRow(m, at, shift, glyph[row], fore, back);
+            changed = writeGlyphRow(m, at, shift, glyph[row], fore, back) || changed;
         }
     }
-    m.frameDirty = true;
+    // The clock is redrawn on every pass of the round loop: the monitor hears
+    // only of the writes that change something (a page flip shows all anyway).
+    if (changed) m.frameDirty = true;
 }
 
 void drawTextCell(Machine& m, const std::string& text, int row, int column, int fg, int bg) {

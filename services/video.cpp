@@ -16,6 +16,10 @@ std::uint16_t byteAddress(std::uint16_t page, int x, int y) {
 
 }  // namespace
 
+bool onShownPage(const Machine& m, std::uint16_t address) {
+    return static_cast<std::uint16_t>(address - m.video.displayOffset) < bytesPerRow * screenHeight;
+}
+
 int blockWords(int width, int height) {
     const int bytes = 4 * height * ((width + 7) / 8);
     return 2 + (bytes + 1) / 2;
@@ -32,11 +36,16 @@ int pagePixel(const Machine& m, std::uint16_t pageOffset, int x, int y) {
 void setPagePixel(Machine& m, std::uint16_t pageOffset, int x, int y, int colour) {
     const std::uint16_t at = byteAddress(pageOffset, x, y);
     const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
+    bool changed = false;
     for (int p = 0; p < 4; ++p) {
         auto& b = m.video.planes[p][at];
+        const auto was = b;
         b = static_cast<std::uint8_t>((colour >> p) & 1 ? (b | mask) : (b & ~mask));
+        changed = changed || b != was;
     }
-    m.frameDirty = true;
+    // The game redraws the same pixels often (its clock on every pass of the
+    // round loop): only a real change of the shown page is news for the monitor.
+    if (changed && onShownPage(m, at)) m.frameDirty = true;
 }
 
 void enterGraphics(Machine& m) {

@@ -47,7 +47,11 @@ int pixelColour(const Machine& m, int x, int y);
 // Fills (x1, y1)-(x2, y2), inclusive, on page 0 with the colour.
 void fillBox(Machine& m, int x1, int y1, int x2, int y2, int colour);
 
+// Whether a byte of video memory lies on the page that is shown.
+bool onShownPage(const Machine& m, std::uint16_t address);
+
 // Reads or writes one pixel of the page at the given offset (wrapping inside video memory).
+// A write marks the frame changed only when it changes a pixel of the shown page.
 int pagePixel(const Machine& m, std::uint16_t pageOffset, int x, int y);
 void setPagePixel(Machine& m, std::uint16_t pageOffset, int x, int y, int colour);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace derrix {
 
@@ -62,6 +63,34 @@ Point sharpScale(const ViewRect& view, int maxSize) {
         return std::clamp(k, 1, std::max(1, maxSize / pixels));
     };
     return {factor(view.w, screenWidth), factor(view.h, screenHeight)};
+}
+
+}  // namespace derrix
+
+namespace derrix {
+
+ViewRect integerLetterbox(int width, int height) {
+    int bestX = 0;
+    int bestY = 0;
+    for (int kx = 1; kx * screenWidth <= width; ++kx) {
+        // Taller pixels, down to square ones: the fitting one nearest to 4:3 (1.37 : 1).
+        for (int ky = kx; ky * 4 <= kx * 7 && ky * screenHeight <= height; ++ky) {
+            const long area = long{kx} * ky;
+            const long best = long{bestX} * bestY;
+            const auto off = [](int a, int b) { return std::abs(b * 350 * 4 - a * 640 * 3); };
+            if (area > best || (area == best && off(kx, ky) < off(bestX, bestY))) {
+                bestX = kx;
+                bestY = ky;
+            }
+        }
+    }
+    if (bestX == 0) return letterbox(width, height);
+    ViewRect r;
+    r.w = bestX * screenWidth;
+    r.h = bestY * screenHeight;
+    r.x = (width - r.w) / 2;
+    r.y = (height - r.h) / 2;
+    return r;
 }
 
 }  // namespace derrix

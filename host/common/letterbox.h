@@ -32,3 +32,13 @@ Point screenToWindow(const ViewRect& view, int sx, int sy);
 Point sharpScale(const ViewRect& view, int maxSize);
 
 }  // namespace derrix
+
+namespace derrix {
+
+// The largest centred picture inside a width by height area whose every screen
+// pixel is a whole number of window pixels wide and tall, close to the 4:3
+// shape (pixels between square and 1.75 times as tall as wide); the plain
+// letterbox when not even one window pixel a screen pixel fits.
+ViewRect integerLetterbox(int width, int height);
+
+}  // namespace derrix

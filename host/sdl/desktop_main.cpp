@@ -1,5 +1,6 @@
-// The desktop program `derrix`: checks its command line (only --help and
-// --version), opens the SDL host and runs the game until it ends. Two
+// The desktop program `derrix`: reads the settings file and the command line
+// (which overrides it for one run), opens the SDL host and runs the game until
+// it ends, keeping the sound switch, full screen and the window's size. Two
 // environment variables serve the window tests: DERRIX_SEED=N seeds the
 // generator, DERRIX_TIME=HH:MM:SS starts the time of day there and moves it as
 // derrix-sim's virtual clock would move.
@@ -10,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -18,6 +23,8 @@
 #include "game/game.h"
 #include "game/state.h"
 #include "host/common/data_folder.h"
+#include "host/common/desktop_options.h"
+#include "host/common/settings_file.h"
 #include "host/sdl/sdl_host.h"
 #include "services/machine.h"
 #include "services/program_exit.h"
@@ -25,13 +32,6 @@
 #include "services/timing.h"
 
 namespace {
-
-constexpr const char* usage =
-    "usage: derrix [--help | --version]\n"
-    "Plays DERRIX in a window. Reads DERRIX.OV1, DERRIX.OV2 and DERRIX.SPD and\n"
-    "keeps DERRIX.HSC in the current folder when it holds the two pictures, else\n"
-    "in ${XDG_DATA_HOME:-~/.local/share}/derrix, given the installed pictures.\n"
-    "F11 or Alt+Enter: full screen. Ctrl+C or closing the window: leave at once.\n";
 
 // A random starting state for the game's generator.
 std::uint64_t freshSeed() {
@@ -47,11 +47,11 @@ std::uint64_t freshSeed() {
 // long drawing takes on this machine, until the player's input comes in.
 class PinnedClockHost : public derrix::SdlHost {
 public:
-    explicit PinnedClockHost(std::int64_t startMicros) : start_(startMicros) {}
+    PinnedClockHost(std::int64_t startMicros, const derrix::WindowSetup& setup, derrix::GameHooks hooks)
+        : SdlHost(setup, std::move(hooks)), start_(startMicros) {}
 
     std::int64_t timeOfDayMicros() override {
-        constexpr std::int64_t day = 86400LL * 1000000;
-        return (start_ + static_cast<std::int64_t>(waited_)) % day;
+        return (start_ + static_cast<std::int64_t>(waited_)) % derrix::microsPerDay;
     }
 
     void idleUntil(derrix::Machine& m, std::uint64_t deadline) override {
@@ -72,19 +72,68 @@ private:
 
 }  // namespace
 
+// The settings kept for the next run: the file's, with what the player
+// changed during this one. Options given for this run alone are not kept.
+class KeptSettings {
+public:
+    KeptSettings(std::filesystem::path file, derrix::Settings fromFile)
+        : file_(std::move(file)), kept_(fromFile) {}
+
+    void soundSwitched(bool soundOff) {
+        kept_.sound = !soundOff;
+        save();
+    }
+    // At the end of the run: full screen and the window's size as they are now.
+    void leaving(const derrix::SdlHost& host, const derrix::Settings& atStart, bool scaleGiven) {
+        if (host.fullScreen() != atStart.fullScreen) kept_.fullScreen = host.fullScreen();
+        const derrix::Point size = host.windowedSize();
+        const bool resized = size.x != atStart.windowWidth || size.y != atStart.windowHeight;
+        if ((!scaleGiven || resized) && size.x >= derrix::minWindowWidth && size.y >= derrix::minWindowHeight) {
+            kept_.windowWidth = size.x;
+            kept_.windowHeight = size.y;
+        }
+        save();
+    }
+
+private:
+    void save() {
+        if (saved_ && kept_ == lastSaved_) return;
+        std::string error;
+        if (!derrix::saveSettings(file_, kept_, error)) {
+            if (!warned_) std::cerr << "derrix: the settings cannot be kept: " << error << '\n';
+            warned_ = true;
+            return;
+        }
+        saved_ = true;
+        lastSaved_ = kept_;
+    }
+
+    std::filesystem::path file_;
+    derrix::Settings kept_;
+    derrix::Settings lastSaved_;
+    bool saved_ = false;
+    bool warned_ = false;
+};
+
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-            std::cout << usage;
-            return 0;
-        }
-        if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-            std::cout << "DERRIX 5.0\n";
-            return 0;
-        }
-        std::cerr << usage;
+    const derrix::OptionsParse parsed = derrix::parseDesktopOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::cerr << "derrix: " << parsed.error << "\nTry 'derrix --help' for the options.\n";
         return 2;
     }
+    if (parsed.options.help) {
+        std::cout << derrix::desktopHelp();
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::cout << derrix::desktopVersion();
+        return 0;
+    }
+    const std::filesystem::path settingsFile = derrix::settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    const derrix::SettingsRead fromFile = derrix::loadSettings(settingsFile);
+    if (!fromFile.problems.empty()) std::cerr << "derrix: " << derrix::problemsLine(settingsFile, fromFile.problems) << '\n';
+    const derrix::Settings run = derrix::settingsForRun(fromFile.settings, parsed.options);
+    KeptSettings kept(settingsFile, fromFile.settings);
     std::optional<std::int64_t> pinnedTime;
     std::optional<std::uint64_t> seed;
     if (const char* text = std::getenv("DERRIX_TIME"); text != nullptr && *text != '\0') {
@@ -103,18 +152,27 @@ int main(int argc, char** argv) {
     }
     derrix::enterDataFolder("derrix", argv[0]);
     try {
-        std::unique_ptr<derrix::SdlHost> hostHolder =
-            pinnedTime ? std::make_unique<PinnedClockHost>(*pinnedTime) : std::make_unique<derrix::SdlHost>();
-        derrix::SdlHost& host = *hostHolder;
-        derrix::Machine machine(host);
         derrix::GameState state;
         state.random.state = seed ? *seed : freshSeed();
+        state.soundOff = !run.sound;
+        derrix::GameHooks hooks;
+        hooks.soundOff = [&state] { return state.soundOff; };
+        hooks.typingText = [&state] { return state.typingInitials; };
+        hooks.soundSwitched = [&kept](bool off) { kept.soundSwitched(off); };
+        const derrix::WindowSetup setup{run.windowWidth, run.windowHeight, run.fullScreen, run.integerScaling};
+        std::unique_ptr<derrix::SdlHost> hostHolder =
+            pinnedTime ? std::make_unique<PinnedClockHost>(*pinnedTime, setup, hooks)
+                       : std::make_unique<derrix::SdlHost>(setup, hooks);
+        derrix::SdlHost& host = *hostHolder;
+        derrix::Machine machine(host);
+        int status = 0;
         try {
             derrix::runGame(machine, state);
         } catch (const derrix::ProgramExit& exit) {
-            return exit.status;
+            status = exit.status;
         }
-        return 0;
+        kept.leaving(host, run, parsed.options.scale.has_value());
+        return status;
     } catch (const std::exception& e) {
         std::cerr << "derrix: " << e.what() << '\n';
         return 1;

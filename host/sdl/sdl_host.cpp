@@ -1,10 +1,10 @@
 // The desktop host's clock, calendar, input and presenting. Waits block in
-// SDL_WaitEventTimeout for whole milliseconds, at most once a 4 ms quantum:
-// the machine's clock trails real time by a few milliseconds and short waits
-// catch up without sleeping. A present happens when the machine's picture
-// really changed, at most once a display frame, and never while the window is
-// minimised. Window and textures live in sdl_screen, the speaker in sdl_audio,
-// the key codes in host/desktop/keymap. With DERRIX_TRACE_PRESENT=1 every
+// SDL_WaitEventTimeout for whole milliseconds, paced by host/common/pacing (at
+// most once a 10 ms quantum, 50 ms once idle; input wakes at once). A present
+// happens when the machine's picture really changed, at most once a display
+// frame (the answer to a key or a click at once), never while the window is
+// minimised, and pushes only the rectangles that changed. Window and textures live in sdl_screen, the speaker in sdl_audio,
+// the key codes in host/common/keymap. With DERRIX_TRACE_PRESENT=1 every
 // present is logged on stderr with its wall-clock time and the game's time of
 // day, for the benchmarks and the window check.
 #define SDL_MAIN_HANDLED
@@ -22,8 +22,10 @@
 #include <string>
 
 #include "host/common/keymap.h"
+#include "host/common/pointer.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_screen.h"
+#include "services/clock_units.h"
 #include "services/input.h"
 #include "services/machine.h"
 #include "services/program_exit.h"
@@ -32,13 +34,15 @@ namespace derrix {
 namespace {
 
 constexpr std::uint64_t frameMicros = 16667;  // the display's rate, about 60 Hz
+
 // The process wakes at most once a quantum. A game that polls every
 // millisecond makes the polls in between at once, its clock catching up with
 // real time: a thousand wake-ups a second would cost more than the game itself.
-constexpr std::uint64_t quantumMicros = 10000;
-// After a long stretch without waiting the machine's clock jumps to this far
-// behind real time; a wake-up's own lateness stays well within it.
-constexpr std::uint64_t maxLagMicros = 25000;
+// With nothing shown and no input for a while the quantum grows. After a long
+// stretch without waiting the machine's clock jumps to maxLag behind real time;
+// a wake-up's own lateness stays well within it.
+constexpr PacingLimits desktopPacing{
+    .quantum = 10000, .maxLag = 25000, .idleQuantum = 50000, .idleAfter = 200000, .maxSleep = 1000000};
 
 // The key table goes by USB usage numbers, which SDL's scancodes are.
 static_assert(keys::usageA == SDL_SCANCODE_A && keys::usageZ == SDL_SCANCODE_Z);
@@ -72,7 +76,11 @@ bool graphicsCardPresent() {
 
 }  // namespace
 
-SdlHost::SdlHost() : start_(std::chrono::steady_clock::now()), frame_(std::make_unique<Frame>()) {
+SdlHost::SdlHost(const WindowSetup& setup, GameHooks hooks)
+    : start_(std::chrono::steady_clock::now()),
+      withOverlay_(std::make_unique<Frame>()),
+      pacing_(desktopPacing),
+      hooks_(std::move(hooks)) {
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_APP_NAME, "DERRIX");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -89,14 +97,15 @@ SdlHost::SdlHost() : start_(std::chrono::steady_clock::now()), frame_(std::make_
     }
     sdlStarted_ = true;
     try {
-        screen_ = std::make_unique<SdlScreen>();
+        screen_ = std::make_unique<SdlScreen>(setup);
     } catch (...) {
         SDL_Quit();
         throw;
     }
     SDL_StopTextInput();
-    SDL_ShowCursor(SDL_DISABLE);
+    screen_->showPointer(false);
     audio_ = std::make_unique<SdlAudio>(start_);
+    if (hooks_.soundOff) soundOffSeen_ = hooks_.soundOff();
 }
 
 SdlHost::~SdlHost() {
@@ -105,16 +114,15 @@ SdlHost::~SdlHost() {
     if (sdlStarted_) SDL_Quit();
 }
 
-std::uint64_t SdlHost::realMicros() const {
+std::uint64_t SdlHost::steadyMicros() const {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
 
-std::uint64_t SdlHost::nowMicros() {
-    const std::uint64_t real = realMicros();
-    if (real > machineMicros_ + maxLagMicros) machineMicros_ = real - maxLagMicros;
-    return machineMicros_;
-}
+// While paused this clock stands still, and with it the machine's.
+std::uint64_t SdlHost::realMicros() { return pause_.runningMicros(steadyMicros()); }
+
+std::uint64_t SdlHost::nowMicros() { return pacing_.machineMicros(realMicros()); }
 
 std::int64_t SdlHost::timeOfDayMicros() {
     using namespace std::chrono;
@@ -124,7 +132,9 @@ std::int64_t SdlHost::timeOfDayMicros() {
     const std::int64_t sinceEpoch = duration_cast<microseconds>(now.time_since_epoch()).count();
     const std::int64_t fraction = std::clamp<std::int64_t>(sinceEpoch - std::int64_t{t} * 1000000, 0, 999999);
     const std::int64_t seconds = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
-    return seconds * 1000000 + fraction;
+    // The time spent paused is taken out of the time of day the game reads.
+    const auto held = static_cast<std::int64_t>(pause_.heldMicros(steadyMicros()) % microsPerDay);
+    return (seconds * 1000000 + fraction - held + microsPerDay) % microsPerDay;
 }
 
 Date SdlHost::today() {
@@ -134,63 +144,139 @@ Date SdlHost::today() {
 
 void SdlHost::sound(const SoundEvent& event) { audio_->play(event); }
 
-void SdlHost::present(const Machine& m) {
-    if (!screen_->visible()) return;
-    renderFrame(m, *frame_, true);
-    screen_->show(*frame_);
+void SdlHost::present(const Machine& m) { showChanges(m); }
+
+bool SdlHost::showChanges(const Machine& m) {
+    if (!screen_->visible()) return false;
+    const Overlay marks = overlay();
+    // The marks come and go rarely: the whole picture is shown again then.
+    if (redraw_ || !(marks == shownOverlay_)) tracker_.redrawAll();
+    redraw_ = false;
+    const std::vector<Rect>& changed = tracker_.update(m);
+    lastLookMicros_ = realMicros();
+    lookedOnce_ = true;
+    if (changed.empty()) return false;
+    answering_ = false;
+    shownOverlay_ = marks;
+    if (marks == Overlay{}) {
+        screen_->show(tracker_.frame(), changed);
+    } else {
+        *withOverlay_ = tracker_.frame();
+        drawOverlay(*withOverlay_, marks);
+        screen_->show(*withOverlay_, changed);
+    }
+    pacing_.noteActivity(lastLookMicros_);
+    trace(changed);
+    return true;
+}
+
+void SdlHost::trace(const std::vector<Rect>& changed) {
     static const bool tracing = [] {
         const char* v = std::getenv("DERRIX_TRACE_PRESENT");
         return v != nullptr && std::strcmp(v, "1") == 0;
     }();
-    if (tracing) {
-        static int count = 0;
-        const auto wall = std::chrono::system_clock::now().time_since_epoch();
-        const long long micros = std::chrono::duration_cast<std::chrono::microseconds>(wall).count();
-        const long long day = timeOfDayMicros();
-        const auto lit = std::count_if(frame_->begin(), frame_->end(), [](std::uint8_t c) { return c != 0; });
-        std::fprintf(stderr, "derrix: present %d at %lld.%06lld, time of day %lld.%06lld, %ld pixels not black\n",
-                     ++count, micros / 1000000, micros % 1000000, day / 1000000, day % 1000000, static_cast<long>(lit));
+    if (!tracing) return;
+    static int count = 0;
+    if (count == 0) std::fprintf(stderr, "derrix: drawn by %s\n", screen_->drawnBy());
+    const auto wall = std::chrono::system_clock::now().time_since_epoch();
+    const long long micros = std::chrono::duration_cast<std::chrono::microseconds>(wall).count();
+    const long long day = timeOfDayMicros();
+    const Frame& frame = tracker_.frame();
+    const auto lit = std::count_if(frame.begin(), frame.end(), [](std::uint8_t c) { return c != 0; });
+    // The bounds of what changed, in screen pixels: x, y, width, height.
+    int x0 = screenWidth, y0 = screenHeight, x1 = 0, y1 = 0;
+    for (const Rect& r : changed) {
+        x0 = std::min(x0, r.x);
+        y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.w);
+        y1 = std::max(y1, r.y + r.h);
     }
-    watch_.record(m);
-    lastLookMicros_ = realMicros();
-    lookedOnce_ = true;
-    redraw_ = false;
+    std::fprintf(stderr,
+                 "derrix: present %d at %lld.%06lld, time of day %lld.%06lld, %ld pixels not black, changed %d %d %d %d\n",
+                 ++count, micros / 1000000, micros % 1000000, day / 1000000, day % 1000000, static_cast<long>(lit), x0,
+                 y0, x1 - x0, y1 - y0);
 }
 
-bool SdlHost::stale(const Machine& m) const { return redraw_ || m.frameDirty; }
+bool SdlHost::stale(const Machine& m) const { return redraw_ || m.frameDirty || !(overlay() == shownOverlay_); }
 
-void SdlHost::refresh(Machine& m) {
-    if (!screen_->visible() || !stale(m)) return;
-    const std::uint64_t now = realMicros();
-    if (lookedOnce_ && now < lastLookMicros_ + frameMicros) return;
+bool SdlHost::fullScreen() const { return screen_->fullScreen(); }
+
+Point SdlHost::windowedSize() const { return screen_->windowedSize(); }
+
+Overlay SdlHost::overlay() const { return {pause_.paused(), soundOffSeen_}; }
+
+void SdlHost::watchSound() {
+    if (!hooks_.soundOff) return;
+    const bool off = hooks_.soundOff();
+    if (off == soundOffSeen_) return;
+    soundOffSeen_ = off;
+    if (hooks_.soundSwitched) hooks_.soundSwitched(off);
+}
+
+void SdlHost::waitWhilePaused(Machine& m) {
+    audio_->hold(true, pause_.heldMicros(steadyMicros()));
+    while (pause_.paused()) {
+        if (screen_->visible() && stale(m)) {
+            m.frameDirty = false;
+            showChanges(m);
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 250) != 0) {
+            handle(m, event);
+            while (SDL_PollEvent(&event) != 0) handle(m, event);
+        }
+    }
+    audio_->hold(false, pause_.heldMicros(steadyMicros()));
+    pacing_.noteActivity(realMicros());
+}
+
+bool SdlHost::refresh() {
+    Machine& m = *waiting_;
+    if (!screen_->visible() || !stale(m)) return false;
+    // The answer to a key or a click is shown at once; other changes wait for the display's next frame.
+    if (!answering_ && lookedOnce_ && realMicros() < lastLookMicros_ + frameMicros) return false;
     m.frameDirty = false;
-    if (!redraw_ && !watch_.changed(m)) {  // redrawn with the same pixels
-        lastLookMicros_ = now;
-        return;
+    return showChanges(m);
+}
+
+std::optional<std::uint64_t> SdlHost::presentDue() {
+    if (!screen_->visible() || !stale(*waiting_)) return std::nullopt;
+    return lookedOnce_ && !answering_ ? lastLookMicros_ + frameMicros : 0;
+}
+
+bool SdlHost::sleepForInput(std::uint64_t micros) {
+    // Whole milliseconds, rounded up, and at least one: the wait never spins.
+    if (pause_.paused()) {
+        waitWhilePaused(*waiting_);
+        return false;
     }
-    present(m);
+    const int ms = static_cast<int>(std::clamp<std::uint64_t>((micros + 999) / 1000, 1, 1000));
+    audio_->settle();
+    bool delivered = false;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms) != 0) {
+        delivered = handle(*waiting_, event);
+        while (SDL_PollEvent(&event) != 0) delivered = handle(*waiting_, event) || delivered;
+    }
+    delivered_ = delivered_ || delivered;
+    return delivered;
 }
 
-void SdlHost::warpToMachinePointer(const Machine& m) {
-    if (!screen_->hasMouseFocus()) return;
-    const ViewRect view = screen_->view();
-    if (view.empty()) return;
-    const Point target = screenToWindow(view, m.mouse.x, m.mouse.y);
-    int x = 0;
-    int y = 0;
-    SDL_GetMouseState(&x, &y);
-    if (target == Point{x, y}) return;
-    screen_->warpPointer(target);
+bool SdlHost::pollInput() {
+    bool delivered = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) delivered = handle(*waiting_, event) || delivered;
+    delivered_ = delivered_ || delivered;
+    return delivered;
 }
 
+// The player's pointer is never moved: the game's follows it, held in its box.
 void SdlHost::pointerMoved(Machine& m, int wx, int wy) {
     const ViewRect view = screen_->view();
     if (view.empty()) return;
-    const Point wanted = windowToScreen(view, wx, wy);
-    moveMouse(m, wanted.x, wanted.y);
-    seenPointer_ = {m.mouse.x, m.mouse.y};
-    // Held back by the confinement: the host pointer follows the machine's.
-    if (!(seenPointer_ == wanted)) warpToMachinePointer(m);
+    const PointerSpot spot = spotInView(view, wx, wy);
+    screen_->showPointer(!spot.overPicture);
+    followPointer(m, spot.screen);
 }
 
 bool SdlHost::handleKey(Machine& m, const SDL_Event& event) {
@@ -199,6 +285,12 @@ bool SdlHost::handleKey(Machine& m, const SDL_Event& event) {
     const bool enter = sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER;
     if (sym.scancode == SDL_SCANCODE_F11 || (alt && enter)) {
         if (event.key.repeat == 0) screen_->toggleFullScreen();
+        return false;
+    }
+    const bool repeat = event.key.repeat != 0;
+    const bool typing = hooks_.typingText && hooks_.typingText();
+    if (sym.scancode == SDL_SCANCODE_PAUSE) {
+        pause_.keyReachesGame(usagePause, 0, repeat, typing, steadyMicros());
         return false;
     }
     keys::Modifiers mods;
@@ -210,6 +302,9 @@ bool SdlHost::handleKey(Machine& m, const SDL_Event& event) {
     const auto key = keys::pcKey(static_cast<int>(sym.scancode), static_cast<int>(sym.sym), mods);
     if (!key) return false;
     if (key->ascii == 3) throw ProgramExit{0};  // ctrl+C
+    if (!pause_.keyReachesGame(static_cast<int>(sym.scancode), key->ascii, repeat, typing, steadyMicros())) {
+        return false;
+    }
     pressKey(m, key->ascii, key->scan);
     return true;
 }
@@ -229,7 +324,8 @@ bool SdlHost::handle(Machine& m, const SDL_Event& event) {
                                                                          : -1;
             if (button < 0) return false;
             pointerMoved(m, event.button.x, event.button.y);
-            pressButton(m, button);
+            if (!pause_.buttonReachesGame(steadyMicros())) return false;
+            clickAt(m, {m.mouse.x, m.mouse.y}, button);
             return true;
         }
         case SDL_WINDOWEVENT:
@@ -240,6 +336,11 @@ bool SdlHost::handle(Machine& m, const SDL_Event& event) {
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     redraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    pause_.pause(steadyMicros());  // the next wait holds the game
                     break;
                 default:
                     break;
@@ -258,42 +359,12 @@ bool SdlHost::handle(Machine& m, const SDL_Event& event) {
 }
 
 void SdlHost::idleUntil(Machine& m, std::uint64_t deadline) {
-    // The game moved or confined the pointer since the last wait.
-    if (!(seenPointer_ == Point{m.mouse.x, m.mouse.y})) {
-        seenPointer_ = {m.mouse.x, m.mouse.y};
-        warpToMachinePointer(m);
-    }
-    bool delivered = false;
-    for (;;) {
-        refresh(m);
-        if (delivered || nowMicros() >= deadline) return;
-        const std::uint64_t real = realMicros();
-        if (deadline <= real) {
-            // The machine's clock is behind: it catches up without sleeping,
-            // looking at the events once a quantum.
-            machineMicros_ = deadline;
-            if (real >= lastWakeMicros_ + quantumMicros) {
-                lastWakeMicros_ = real;
-                SDL_Event event;
-                while (SDL_PollEvent(&event) != 0) delivered = handle(m, event) || delivered;
-            }
-            continue;
-        }
-        // Sleep until the deadline, but no sooner than a quantum after the last
-        // wake; earlier only for a due present.
-        std::uint64_t wake = std::max(deadline, lastWakeMicros_ + quantumMicros);
-        if (screen_->visible() && stale(m)) wake = std::min(wake, std::max(real, lastLookMicros_ + frameMicros));
-        // Whole milliseconds, rounded up, and at least one: the wait never spins.
-        const int ms = static_cast<int>(std::clamp<std::uint64_t>((wake - std::min(wake, real) + 999) / 1000, 1, 1000));
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, ms) != 0) {
-            delivered = handle(m, event) || delivered;
-            while (SDL_PollEvent(&event) != 0) delivered = handle(m, event) || delivered;
-        }
-        const std::uint64_t woke = realMicros();
-        lastWakeMicros_ = woke;
-        machineMicros_ = std::max(machineMicros_, std::min(woke, deadline));
-    }
+    watchSound();
+    // The game has run since the last key or click came in: what it draws now answers it.
+    if (delivered_) answering_ = true;
+    delivered_ = false;
+    waiting_ = &m;
+    pacing_.idleUntil(*this, deadline);
 }
 
 }  // namespace derrix

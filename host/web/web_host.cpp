@@ -1,8 +1,9 @@
-// The browser host's clock, input, screen and speaker. Waits sleep with
-// emscripten_sleep in whole milliseconds, at most once a 4 ms quantum, the
-// machine's clock trailing real time a little as on the desktop; polls that
-// come due meanwhile run at once. The page side (event queue, canvas, Web
-// Audio, the high score file's storage) is DerrixWeb in web_page.js.
+// The browser host's clock, input, screen and speaker. Waits sleep in whole
+// milliseconds until the page's input comes, paced as on the desktop by
+// host/common/pacing: at most once a 4 ms quantum, 50 ms once idle, the
+// machine's clock trailing real time a little; polls that come due meanwhile
+// run at once. The page side (event queue, canvas, Web Audio, the high score
+// file's storage) is DerrixWeb in web_page.js.
 #include "host/web/web_host.h"
 #include "services/clock_units.h"
 
@@ -20,9 +21,12 @@
 namespace derrix {
 namespace {
 
-constexpr std::uint64_t frameMicros = 16667;   // the display's rate, about 60 Hz
-constexpr std::uint64_t quantumMicros = 4000;  // the page gets a turn at least this often
-constexpr std::uint64_t maxLagMicros = 20000;  // the machine's clock trails real time by at most this
+constexpr std::uint64_t frameMicros = 16667;  // the display's rate, about 60 Hz
+// The page gets a turn at least once a quantum (its own events, timers and
+// drawing run only then); the machine's clock trails real time by at most maxLag.
+constexpr PacingLimits webPacing{
+    .quantum = 4000, .maxLag = 20000, .idleQuantum = 50000, .idleAfter = 200000, .maxSleep = 100000};
+constexpr std::uint64_t virtualTurnMicros = 8000;  // running ahead on the virtual clock: a turn this often
 constexpr std::uint64_t houseMicros = 250000;
 
 enum EventType { noEvent = 0, keyEvent = 1, moveEvent = 2, buttonEvent = 3, wakeEvent = 4 };
@@ -35,7 +39,9 @@ EM_JS(double, web_time_of_day_ms, (), { return DerrixWeb.timeOfDayMs(); });
 EM_JS(void, web_today, (int* ymd), { DerrixWeb.today(ymd); });
 EM_JS(int, web_next_event, (double* values, char* text, int textSize),
       { return DerrixWeb.nextEvent(values, text, textSize); });
-EM_JS(void, web_show, (const std::uint8_t* rgba), { DerrixWeb.show(rgba); });
+EM_JS(void, web_show, (const std::uint8_t* rgba, int x, int y, int w, int h, int first),
+      { DerrixWeb.show(rgba, x, y, w, h, first); });
+EM_ASYNC_JS(void, web_sleep_for_input, (int ms), { await DerrixWeb.sleepForInput(ms); });
 EM_JS(void, web_sound, (int beep, double startSeconds, double nowSeconds, double seconds, int frequency),
       { DerrixWeb.sound(beep, startSeconds, nowSeconds, seconds, frequency); });
 EM_JS(double, web_limit_micros, (), { return DerrixWeb.limitMicros; });
@@ -49,7 +55,7 @@ namespace derrix {
 WebHost::WebHost(const WebOptions& options)
     : virtual_(options.virtualClock),
       startReal_(emscripten_get_now()),
-      frame_(std::make_unique<Frame>()),
+      pacing_(webPacing),
       rgba_(static_cast<std::size_t>(screenWidth) * screenHeight * 4, 255) {
     if (options.startTimeOfDayMicros) {
         startTimeOfDay_ = *options.startTimeOfDayMicros;
@@ -64,17 +70,12 @@ WebHost::WebHost(const WebOptions& options)
     }
 }
 
-std::uint64_t WebHost::realMicros() const {
+std::uint64_t WebHost::realMicros() {
     const double ms = emscripten_get_now() - startReal_;
     return ms <= 0 ? 0 : static_cast<std::uint64_t>(ms * 1000.0);
 }
 
-std::uint64_t WebHost::nowMicros() {
-    if (virtual_) return machineMicros_;
-    const std::uint64_t real = realMicros();
-    if (real > machineMicros_ + maxLagMicros) machineMicros_ = real - maxLagMicros;
-    return machineMicros_;
-}
+std::uint64_t WebHost::nowMicros() { return virtual_ ? virtualMicros_ : pacing_.machineMicros(realMicros()); }
 
 std::int64_t WebHost::timeOfDayMicros() {
     if (startTimeOfDay_ >= 0) {
@@ -98,33 +99,41 @@ void WebHost::sound(const SoundEvent& event) {
               static_cast<double>(nowMicros()) / 1e6, static_cast<double>(event.soundMicros) / 1e6, event.frequency);
 }
 
-void WebHost::present(const Machine& m) {
-    renderFrame(m, *frame_, true);
-    std::uint8_t* out = rgba_.data();
-    for (const std::uint8_t colour : *frame_) {
-        const std::uint32_t rgb = egaPalette[colour & 15];
-        out[0] = static_cast<std::uint8_t>(rgb >> 16);
-        out[1] = static_cast<std::uint8_t>(rgb >> 8);
-        out[2] = static_cast<std::uint8_t>(rgb);
-        out[3] = 255;
-        out += 4;
-    }
-    web_show(rgba_.data());
-    watch_.record(m);
+void WebHost::present(const Machine& m) { showChanges(m); }
+
+bool WebHost::showChanges(const Machine& m) {
+    const std::vector<Rect>& changed = tracker_.update(m);
     lastLookMicros_ = realMicros();
     lookedOnce_ = true;
+    if (changed.empty()) return false;
+    const Frame& frame = tracker_.frame();
+    bool first = true;
+    for (const Rect& r : changed) {
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const auto at = static_cast<std::size_t>(y * screenWidth + r.x);
+            std::uint8_t* out = rgba_.data() + at * 4;
+            for (int x = 0; x < r.w; ++x) {
+                const std::uint32_t rgb = egaPalette[frame[at + static_cast<std::size_t>(x)] & 15];
+                out[0] = static_cast<std::uint8_t>(rgb >> 16);
+                out[1] = static_cast<std::uint8_t>(rgb >> 8);
+                out[2] = static_cast<std::uint8_t>(rgb);
+                out[3] = 255;
+                out += 4;
+            }
+        }
+        web_show(rgba_.data(), r.x, r.y, r.w, r.h, first ? 1 : 0);
+        first = false;
+    }
+    pacing_.noteActivity(lastLookMicros_);
+    return true;
 }
 
-void WebHost::refresh(Machine& m, bool now) {
-    if (!m.frameDirty) return;
+bool WebHost::refresh(Machine& m, bool now) {
+    if (!m.frameDirty) return false;
     const std::uint64_t real = realMicros();
-    if (!now && lookedOnce_ && real < lastLookMicros_ + frameMicros) return;
+    if (!now && lookedOnce_ && real < lastLookMicros_ + frameMicros) return false;
     m.frameDirty = false;
-    if (lookedOnce_ && !watch_.changed(m)) {  // redrawn with the same pixels
-        lastLookMicros_ = real;
-        return;
-    }
-    present(m);
+    return showChanges(m);
 }
 
 bool WebHost::drainInput(Machine& m) {
@@ -173,7 +182,7 @@ bool WebHost::drainInput(Machine& m) {
 }
 
 void WebHost::publish(const Machine& m, bool blocked) {
-    web_status(static_cast<double>(machineMicros_), blocked ? 1 : 0, m.mouse.x, m.mouse.y,
+    web_status(static_cast<double>(nowMicros()), blocked ? 1 : 0, m.mouse.x, m.mouse.y,
                m.mouse.showCounter == 0 ? 1 : 0);
 }
 
@@ -193,34 +202,38 @@ void WebHost::sleep(int ms) {
 void WebHost::idleUntil(Machine& m, std::uint64_t deadline) {
     if (virtual_) {
         idleVirtual(m, deadline);
-    } else {
-        idleReal(m, deadline);
+        return;
     }
+    // Input that came while the game ran counts at once.
+    waiting_ = &m;
+    if (drainInput(m)) {
+        pacing_.noteActivity(realMicros());
+        return;
+    }
+    pacing_.idleUntil(*this, deadline);
 }
 
-void WebHost::idleReal(Machine& m, std::uint64_t deadline) {
-    bool delivered = false;
-    for (;;) {
-        delivered = drainInput(m) || delivered;
-        refresh(m, false);
-        housekeeping(m, false);
-        if (delivered || nowMicros() >= deadline) return;
-        const std::uint64_t real = realMicros();
-        if (deadline <= real) {
-            // The machine's clock is behind: it catches up without sleeping,
-            // giving the page a turn once a quantum.
-            machineMicros_ = deadline;
-            if (real >= lastWakeMicros_ + quantumMicros) sleep(0);
-            continue;
-        }
-        // Sleep until the deadline, but no sooner than a quantum after the last
-        // turn; earlier only for a due present.
-        std::uint64_t wake = std::max(deadline, lastWakeMicros_ + quantumMicros);
-        if (m.frameDirty) wake = std::min(wake, std::max(real, lastLookMicros_ + frameMicros));
-        const int ms = static_cast<int>(std::clamp<std::uint64_t>((wake - std::min(wake, real) + 999) / 1000, 1, 100));
-        sleep(ms);
-        machineMicros_ = std::max(machineMicros_, std::min(realMicros(), deadline));
-    }
+bool WebHost::refresh() {
+    const bool shown = refresh(*waiting_, false);
+    housekeeping(*waiting_, false);
+    return shown;
+}
+
+std::optional<std::uint64_t> WebHost::presentDue() {
+    if (!waiting_->frameDirty) return std::nullopt;
+    return lookedOnce_ ? lastLookMicros_ + frameMicros : 0;
+}
+
+bool WebHost::sleepForInput(std::uint64_t micros) {
+    const int ms = static_cast<int>(std::clamp<std::uint64_t>((micros + 999) / 1000, 1, 100));
+    web_sleep_for_input(ms);
+    lastWakeMicros_ = realMicros();
+    return drainInput(*waiting_);
+}
+
+bool WebHost::pollInput() {
+    sleep(0);
+    return drainInput(*waiting_);
 }
 
 void WebHost::idleVirtual(Machine& m, std::uint64_t deadline) {
@@ -237,11 +250,11 @@ void WebHost::idleVirtual(Machine& m, std::uint64_t deadline) {
         }
         const double limitValue = web_limit_micros();
         const auto limit = static_cast<std::uint64_t>(std::max(0.0, limitValue));
-        machineMicros_ = std::max(machineMicros_, std::min(deadline, limit));
-        const bool atNewLimit = machineMicros_ >= limit && limitValue > actedLimit_;
-        if (!atNewLimit && machineMicros_ >= deadline) {
+        virtualMicros_ = std::max(virtualMicros_, std::min(deadline, limit));
+        const bool atNewLimit = virtualMicros_ >= limit && limitValue > actedLimit_;
+        if (!atNewLimit && virtualMicros_ >= deadline) {
             // Running ahead of real time: a turn for the page now and then.
-            if (realMicros() >= lastWakeMicros_ + 2 * quantumMicros) {
+            if (realMicros() >= lastWakeMicros_ + virtualTurnMicros) {
                 refresh(m, false);
                 publish(m, false);
                 sleep(0);

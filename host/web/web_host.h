@@ -2,21 +2,22 @@
 // for repeatable test runs, a virtual clock the page advances), the time of day
 // and date from JS Date, input from the page's key and mouse events, the screen
 // on a canvas and the speaker through Web Audio. Built with -sASYNCIFY: every
-// wait of the game sleeps with emscripten_sleep and so gives the page its turn.
+// wait of the game sleeps (paced by host/common/pacing, input ending the sleep)
+// and so gives the page its turn. Presents copy only the changed rectangles.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <vector>
 
-#include "host/common/screen_watch.h"
+#include "host/common/pacing.h"
 #include "host/web/web_options.h"
 #include "services/frame.h"
 #include "services/host.h"
 
 namespace derrix {
 
-class WebHost : public Host {
+class WebHost : public Host, private PacedHost {
 public:
     explicit WebHost(const WebOptions& options);
 
@@ -31,14 +32,22 @@ public:
     void finish(Machine& machine);
 
 private:
-    std::uint64_t realMicros() const;
-    void idleReal(Machine& m, std::uint64_t deadline);
+    // The pacing's side: the page's clock, sleeping until input, and presents.
+    std::uint64_t realMicros() override;
+    bool sleepForInput(std::uint64_t micros) override;
+    bool pollInput() override;
+    bool refresh() override;
+    std::optional<std::uint64_t> presentDue() override;
+
     void idleVirtual(Machine& m, std::uint64_t deadline);
     // Delivers every event the page queued; true when one was a key or a
     // button press (or the test's wake-up), which ends the wait.
     bool drainInput(Machine& m);
-    // Presents when the machine's picture changed, at most once a display frame.
-    void refresh(Machine& m, bool now);
+    // Presents when the machine's picture changed, at most once a display
+    // frame (at once with `now`); true when it presented.
+    bool refresh(Machine& m, bool now);
+    // Shows what changed since the last present; true when anything did.
+    bool showChanges(const Machine& m);
     // Every quarter second: the score file's sync, the status line for the test.
     void housekeeping(const Machine& m, bool blocked);
     void publish(const Machine& m, bool blocked);
@@ -51,16 +60,17 @@ private:
     Date date_;
 
     double startReal_ = 0;              // performance clock at start, ms
-    std::uint64_t machineMicros_ = 0;   // the machine's clock
+    Pacing pacing_;                     // the machine's clock in real time
+    Machine* waiting_ = nullptr;        // the machine whose wait is being paced
+    std::uint64_t virtualMicros_ = 0;   // the machine's clock on the virtual clock
     std::uint64_t lastWakeMicros_ = 0;  // real micros of the last turn given to the page
     std::uint64_t lastLookMicros_ = 0;  // real micros of the last present or look
     std::uint64_t lastHouseMicros_ = 0;
     bool lookedOnce_ = false;
     double actedLimit_ = -1;  // the virtual clock's limit at which the page last acted
 
-    std::unique_ptr<Frame> frame_;
+    FrameTracker tracker_;
     std::vector<std::uint8_t> rgba_;
-    ScreenWatch watch_;
 };
 
 }  // namespace derrix

@@ -22,6 +22,7 @@ var DerrixWeb = (function () {
   var keyLog = [];
   var store = { persist: false, syncing: false, again: false, syncs: 0, errors: 0, lastKey: null };
   var counts = { frames: 0, sounds: 0 };
+  var waking = null;  // ends the host's sleep when input comes
   var status = { now: 0, blocked: false, x: 0, y: 0, shown: false, finished: false, exitStatus: null, message: '' };
 
   // Keys the browser keeps for itself: reload, full screen, developer tools,
@@ -41,6 +42,8 @@ var DerrixWeb = (function () {
     // Moves in a row: only the last one matters.
     if (event.type === 2 && last && last.type === 2) queue[queue.length - 1] = event;
     else queue.push(event);
+    // Input is handled at once, however long the host meant to sleep.
+    if (waking) waking();
   }
 
   function startAudio() {
@@ -248,11 +251,35 @@ var DerrixWeb = (function () {
       stringToUTF8(e.text || '', text, size);
       return e.type;
     },
-    show: function (rgba) {
+    // Copies one changed rectangle of the host's RGBA picture onto the canvas;
+    // the first rectangle of a present counts the frame.
+    show: function (rgba, x, y, w, h, first) {
       if (!context2d) return;
-      image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4));
-      context2d.putImageData(image, 0, 0);
-      counts.frames++;
+      var data = image.data;
+      for (var row = y; row < y + h; row++) {
+        var at = (row * 640 + x) * 4;
+        data.set(HEAPU8.subarray(rgba + at, rgba + at + w * 4), at);
+      }
+      context2d.putImageData(image, 0, 0, x, y, w, h);
+      if (first) counts.frames++;
+    },
+    // Resolves after ms milliseconds, or at once when input comes (or is waiting).
+    sleepForInput: function (ms) {
+      return new Promise(function (resolve) {
+        if (queue.length && !held) {
+          resolve();
+          return;
+        }
+        var timer = setTimeout(function () {
+          waking = null;
+          resolve();
+        }, ms);
+        waking = function () {
+          waking = null;
+          clearTimeout(timer);
+          resolve();
+        };
+      });
     },
     sound: function (beep, startSeconds, nowSeconds, seconds, frequency) {
       if (!audio || audio.context.state !== 'running') return;

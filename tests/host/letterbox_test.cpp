@@ -90,5 +90,24 @@ TEST(Letterbox, SharpScaleCoversTheViewWithWholeFactors) {
     EXPECT_EQ(sharpScale(ViewRect{}, 4096), (Point{1, 1}));
 }
 
+TEST(Letterbox, IntegerScalingTakesWholeWindowPixelsPerScreenPixel) {
+    const std::vector<BoxCase> cases = {
+        {1024, 768, {192, 209, 640, 350}},    // one by one is all that fits
+        {1280, 960, {0, 130, 1280, 700}},     // two by two
+        {1280, 1050, {0, 0, 1280, 1050}},     // two by three, the nearest to 4:3
+        {1920, 1080, {0, 15, 1920, 1050}},    // three by three
+        {2560, 1440, {0, 20, 2560, 1400}},    // four by four
+        {3840, 2160, {0, 30, 3840, 2100}},    // six by six
+        {600, 400, {33, 0, 533, 400}},        // too small: the plain letterbox
+    };
+    for (const BoxCase& c : cases) {
+        const ViewRect r = integerLetterbox(c.width, c.height);
+        EXPECT_EQ(r.x, c.expected.x) << c.width << "x" << c.height;
+        EXPECT_EQ(r.y, c.expected.y) << c.width << "x" << c.height;
+        EXPECT_EQ(r.w, c.expected.w) << c.width << "x" << c.height;
+        EXPECT_EQ(r.h, c.expected.h) << c.width << "x" << c.height;
+    }
+}
+
 }  // namespace
 }  // namespace derrix

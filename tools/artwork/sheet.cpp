@@ -2,6 +2,7 @@
 // messages, and around the board the playfield's frame, which stays on the
 // screen for the whole game: the steel bezel, the side panel with the
 // crossing counter, the queue frame and the black places the game writes in.
+#include <cmath>
 #include <string>
 
 #include "tools/artwork/artwork.h"
@@ -80,25 +81,28 @@ void drawBanners(Canvas& c) {
 }
 
 // Row 2, shown with the empty board when the playfield first appears: a
-// pipeline with oil on its way, under the game's name plate.
+// pipeline with oil on its way from the feed valve in cell (1, 2), under the
+// game's name plate. The game clears columns 2 to 11 of it before the title.
 void drawPipelineStrip(Canvas& c) {
     const int y = rowY(2);
-    for (int column = 1; column <= 10; ++column) {
+    for (int column = 2; column <= 11; ++column) {
         const int x = columnX(column);
         fillBox(c, x, y, x + cellWidth - 1, y + cellHeight - 1, darkGrey);
         fillBox(c, x, y + cellHeight - 1, x + cellWidth - 1, y + cellHeight - 1, blue);
         drawPipe(c, x, y, openLeft | openRight, steelPipe);
     }
     // Oil has filled the first cells and its drop is on the way.
-    fillBox(c, columnX(1), y + bandTop, columnX(3) + 40, y + bandBottom, black);
+    fillBox(c, columnX(2), y + bandTop, columnX(3) + 40, y + bandBottom, black);
     const int mx1 = columnX(4) + 6, mx2 = columnX(8) - 7;
     drawPlate(c, mx1, y + 2, mx2, y + cellHeight - 3, blue, lightCyan, cyan);
     drawShadowTextCentred(c, (mx1 + mx2) / 2 + 1, y + 4, "DERRIX", yellow, red, 2);
 }
 
-// Column 11, also shown at first: a tall gauge of the oil pressure.
+// Column 11, also shown at first and through the title: a tall gauge of the
+// oil pressure in rows 3 to 8. Rows 1 and 2 stay empty cells, as the game
+// clears cell (11, 2) before the title.
 void drawGauge(Canvas& c) {
-    const int x1 = columnX(11), y1 = rowY(1), x2 = x1 + cellWidth - 1, y2 = rowY(9) - 1;
+    const int x1 = columnX(11), y1 = rowY(3), x2 = x1 + cellWidth - 1, y2 = rowY(9) - 1;
     fillBox(c, x1, y1, x2, y2, blue);
     bevelBox(c, x1, y1, x2, y2, white, darkGrey);
     bevelBox(c, x1 + 1, y1 + 1, x2 - 1, y2 - 1, cyan, darkGrey);
@@ -141,6 +145,32 @@ void drawCoupling(Canvas& c, int x1, int y1, int x2, int y2) {
     fillBox(c, x1, y1, x2, y2, cyan);
     bevelBox(c, x1, y1, x2, y2, white, blue);
     c.set((x1 + x2) / 2, (y1 + y2) / 2, white);
+}
+
+// Cell (1, 2), which the title leaves standing: the frame's feed pipe coming
+// in through the board's edge, shut by a valve, so that it reads as part of
+// the frame with or without the pipeline it feeds.
+void drawFeeder(Canvas& c) {
+    const int x = columnX(1), y = rowY(2);
+    drawEmptyCell(c, x, y);
+    drawFramePipe(c, x, y + 12, x + 30, y + 24, false);
+    drawCoupling(c, x + 6, y + 9, x + 9, y + 27);
+    // The flange, the valve's brass body and its hand wheel seen from above.
+    fillBox(c, x + 31, y + 8, x + 34, y + 28, cyan);
+    bevelBox(c, x + 31, y + 8, x + 34, y + 28, white, blue);
+    fillBox(c, x + 35, y + 11, x + 50, y + 25, yellow);
+    bevelBox(c, x + 35, y + 11, x + 50, y + 25, white, brown);
+    const int cx = x + 42, cy = y + 18;
+    drawLine(c, cx - 8, cy, cx + 8, cy, red);
+    drawLine(c, cx, cy - 8, cx, cy + 8, red);
+    for (int k = 0; k < 64; ++k) {
+        const double a = k * 3.14159265 / 32;
+        const int px = cx + static_cast<int>(std::lround(8 * std::cos(a)));
+        const int py = cy + static_cast<int>(std::lround(8 * std::sin(a)));
+        c.set(px, py, std::sin(a) < 0 ? lightRed : red);
+        c.set(px + 1, py + 1, red);
+    }
+    fillDisc(c, cx, cy, 2, lightRed);
 }
 
 // The frame round the board: pipes along the top and down the left with the
@@ -250,6 +280,7 @@ void drawSpriteSheet(Canvas& c) {
     }
     drawBanners(c);
     drawPipelineStrip(c);
+    drawFeeder(c);
     drawGauge(c);
     drawSidePanel(c);
     drawQueueFrame(c);

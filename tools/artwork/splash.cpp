@@ -143,6 +143,22 @@ void drawPipeline(Canvas& c) {
     fillDisc(c, 303, 260, 2, lightRed);
 }
 
+// A black plate bolted across the pipeline. The high score screen, drawn
+// over this picture, writes its messages and its prompt at text row 23 (y 308
+// to 321, x 152 to 423) on black and erases them with black: they sit on the
+// plate and leave it as it was.
+void drawMessagePlate(Canvas& c) {
+    const int x1 = 142, y1 = 303, x2 = 441, y2 = 326;
+    fillBox(c, x1, y1, x2, y2, black);
+    bevelBox(c, x1, y1, x2, y2, lightCyan, blue);
+    outlineBox(c, x1 + 2, y1 + 2, x2 - 2, y2 - 2, darkGrey);
+    for (int x : {x1 + 5, x2 - 5})
+        for (int y : {y1 + 5, y2 - 5}) {
+            fillBox(c, x - 1, y - 1, x + 1, y + 1, darkGrey);
+            c.set(x - 1, y - 1, white);
+        }
+}
+
 }  // namespace
 
 void drawSplash(Canvas& c) {
@@ -157,6 +173,7 @@ void drawSplash(Canvas& c) {
     drawDerrick(c, 530, horizon - 2, 40, 10, black);
     drawPumpJack(c, 230, horizon, black);
     drawPipeline(c);
+    drawMessagePlate(c);
     // The name: block letters with a deep shadow, white at the top running to red.
     const std::string name = "DERRIX";
     const int scale = 5, x = (canvasWidth - textWidth(name, scale)) / 2, y = 28;
