@@ -30,9 +30,15 @@ run_suite() {  # name, build folder, extra cmake options...
     failed=$((failed + 1))
     return
   fi
-  local total bad
+  local total bad skipped
   total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
   bad=$(sed -E 's/.*tests passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+  # CTest counts a skipped test as passed; here it counts as failed.
+  skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log")
+  if ((skipped > 0)); then
+    echo "== $name: $skipped skipped tests, counted as failed"
+    bad=$((bad + skipped))
+  fi
   passed=$((passed + total - bad))
   failed=$((failed + bad))
   ((bad == 0)) || status=1

@@ -15,7 +15,11 @@
 # checks make sure that a resize and a full-screen switch redraw it all.
 # A window picture is mapped back to 640x350: the 4:3 letterbox is cut out of
 # the window, the centre of each enlarged pixel sampled and every colour taken
-# to the nearest of the sixteen EGA colours. The countdown digits (text row 3,
+# to the nearest of the sixteen EGA colours (the window's smooth scaling blends
+# neighbouring pixels at some columns and rows, so not every sample is pure).
+# But the window's flat areas, where a window pixel equals its eight neighbours,
+# must show the sixteen colours exactly: a picture with any other colour there
+# never matches, and a failed check names the stray colours. The countdown digits (text row 3,
 # columns 77-80) and the pointer's box (the window draws the pointer, the
 # simulator's pictures do not) are left out of the comparison. Each check polls
 # the window until it shows the expected picture or its time runs out.
@@ -123,11 +127,12 @@ finish() {
 # The picture work runs at a lower priority: the game's clock must not stall.
 quiet() { nice -n 10 "$@"; }
 
-# The sixteen EGA colours, for mapping window pictures back to colour numbers.
+# The sixteen EGA colours, for checking and mapping window pictures back to colour numbers.
+ega=('#000000' '#0000AA' '#00AA00' '#00AAAA' '#AA0000' '#AA00AA' '#AA5500' '#AAAAAA'
+     '#555555' '#5555FF' '#55FF55' '#55FFFF' '#FF5555' '#FF55FF' '#FFFF55' '#FFFFFF')
 palette=$work/palette.png
-convert xc:'#000000' xc:'#0000AA' xc:'#00AA00' xc:'#00AAAA' xc:'#AA0000' xc:'#AA00AA' \
-    xc:'#AA5500' xc:'#AAAAAA' xc:'#555555' xc:'#5555FF' xc:'#55FF55' xc:'#55FFFF' \
-    xc:'#FF5555' xc:'#FF55FF' xc:'#FFFF55' xc:'#FFFFFF' +append "$palette"
+printf '%s\n' "${ega[@]}" >"$work/palette.txt"
+convert "${ega[@]/#/xc:}" +append "$palette"
 
 # Left out of the comparisons: the countdown digits (text row 3, columns 77-80),
 # and the pointer's arrow (11 by 16 pixels from its tip, a pixel more all round)
@@ -205,11 +210,23 @@ game_now() {
 older() { awk -v now="$EPOCHREALTIME" -v t="$1" -v s="$2" 'BEGIN { exit !(now - t >= s) }'; }
 
 # capture OUT.png: the window's letterbox mapped back to 640x350 in EGA colours.
+# Fails, leaving the stray colours in offpalette.txt, when a flat area of the
+# window shows anything but one of the sixteen colours exactly: a wrong palette
+# entry must not pass as its nearest neighbour.
 capture() {
-    local raw=$work/raw.png
+    local raw=$work/raw.png crop=$work/crop.png
     quiet import -window "$win" "$raw" 2>/dev/null || return 1
-    quiet convert "$raw" -crop "${vw}x${vh}+${vx}+${vy}" +repage -sample '640x350!' +dither \
-        -remap "$palette" -depth 8 "png:$1"
+    quiet convert "$raw" -crop "${vw}x${vh}+${vx}+${vy}" +repage -alpha off -depth 8 "png24:$crop" || return 1
+    # Flat: the 3x3 maximum and minimum agree in every channel. Those pixels keep
+    # full opacity; the colours of the opaque ones are listed.
+    quiet convert "$crop" \( -clone 0 -statistic Maximum 3x3 \) \( -clone 0 -statistic Minimum 3x3 \) \
+        \( -clone 1 -clone 2 -compose difference -composite -separate -evaluate-sequence max \
+           -threshold 0 -negate \) -delete 1,2 -alpha off -compose CopyOpacity -composite \
+        -unique-colors -depth 8 txt:- |
+        grep -o '#[0-9A-Fa-f]\{8\}' | grep -i 'FF$' | cut -c1-7 | tr 'a-f' 'A-F' |
+        grep -vxFf "$work/palette.txt" >"$work/offpalette.txt"
+    [[ -s $work/offpalette.txt ]] && return 1
+    quiet convert "$crop" -sample '640x350!' +dither -remap "$palette" -depth 8 "png:$1"
 }
 
 # await SECONDS "DRAW;..." EXPECTED.ppm...: looks at the window after each new
@@ -249,6 +266,10 @@ keep() {
     for r in "${rects[@]}"; do args+=(-draw "$r"); done
     mkdir -p "$dir"
     cp "$2" "$dir/sim.png"
+    if [[ -s $work/offpalette.txt ]]; then
+        echo "  the window showed colours that are none of the sixteen EGA colours: $(head -5 "$work/offpalette.txt" | tr '\n' ' ')"
+        cp "$work/crop.png" "$dir/window-offpalette.png"
+    fi
     if [[ -f $work/last.png ]]; then
         cp "$work/last.png" "$dir/window.png"
         cp "$work/raw.png" "$dir/window-raw.png"

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "host/common/keymap.h"
+#include "host/common/pointer.h"
 #include "host/web/page_input.h"
 #include "services/machine.h"
 #include "services/program_exit.h"
@@ -29,7 +30,7 @@ constexpr PacingLimits webPacing{
 constexpr std::uint64_t virtualTurnMicros = 8000;  // running ahead on the virtual clock: a turn this often
 constexpr std::uint64_t houseMicros = 250000;
 
-enum EventType { noEvent = 0, keyEvent = 1, moveEvent = 2, buttonEvent = 3, wakeEvent = 4 };
+enum EventType { noEvent = 0, keyEvent = 1, moveEvent = 2, buttonEvent = 3, wakeEvent = 4, pauseEvent = 5 };
 
 }  // namespace
 }  // namespace derrix
@@ -49,6 +50,7 @@ EM_JS(void, web_status, (double now, int blocked, int x, int y, int shown),
       { DerrixWeb.status(now, blocked, x, y, shown); });
 EM_JS(void, web_key_delivered, (int ascii, int scan), { DerrixWeb.keyDelivered(ascii, scan); });
 EM_JS(void, web_watch_scores, (), { DerrixWeb.watchScores(); });
+EM_JS(void, web_paused, (int paused), { DerrixWeb.paused(paused); });
 
 namespace derrix {
 
@@ -56,6 +58,7 @@ WebHost::WebHost(const WebOptions& options)
     : virtual_(options.virtualClock),
       startReal_(emscripten_get_now()),
       pacing_(webPacing),
+      withOverlay_(std::make_unique<Frame>()),
       rgba_(static_cast<std::size_t>(screenWidth) * screenHeight * 4, 255) {
     if (options.startTimeOfDayMicros) {
         startTimeOfDay_ = *options.startTimeOfDayMicros;
@@ -70,9 +73,30 @@ WebHost::WebHost(const WebOptions& options)
     }
 }
 
-std::uint64_t WebHost::realMicros() {
+std::uint64_t WebHost::pageMicros() const {
     const double ms = emscripten_get_now() - startReal_;
     return ms <= 0 ? 0 : static_cast<std::uint64_t>(ms * 1000.0);
+}
+
+// While paused this clock stands still, and with it the machine's.
+std::uint64_t WebHost::realMicros() { return pause_.runningMicros(pageMicros()); }
+
+Overlay WebHost::overlay() const { return {pause_.paused(), hooks_.soundOff && hooks_.soundOff()}; }
+
+void WebHost::waitWhilePaused(Machine& m) {
+    web_paused(1);
+    while (pause_.paused()) {
+        drainInput(m);
+        if (!(overlay() == shownOverlay_) || m.frameDirty) {
+            m.frameDirty = false;
+            showChanges(m);
+        }
+        housekeeping(m, false);
+        emscripten_sleep(50);
+    }
+    web_paused(0);
+    lastWakeMicros_ = realMicros();
+    pacing_.noteActivity(lastWakeMicros_);
 }
 
 std::uint64_t WebHost::nowMicros() { return virtual_ ? virtualMicros_ : pacing_.machineMicros(realMicros()); }
@@ -82,7 +106,10 @@ std::int64_t WebHost::timeOfDayMicros() {
         return (startTimeOfDay_ + static_cast<std::int64_t>(nowMicros())) % microsPerDay;
     }
     const double ms = web_time_of_day_ms();
-    return std::clamp<std::int64_t>(static_cast<std::int64_t>(ms * 1000.0), 0, microsPerDay - 1);
+    // The time spent paused is taken out of the time of day the game reads.
+    const auto held = static_cast<std::int64_t>(pause_.heldMicros(pageMicros()) % microsPerDay);
+    const auto now = std::clamp<std::int64_t>(static_cast<std::int64_t>(ms * 1000.0), 0, microsPerDay - 1);
+    return (now - held + microsPerDay) % microsPerDay;
 }
 
 Date WebHost::today() {
@@ -102,11 +129,21 @@ void WebHost::sound(const SoundEvent& event) {
 void WebHost::present(const Machine& m) { showChanges(m); }
 
 bool WebHost::showChanges(const Machine& m) {
+    const Overlay marks = overlay();
+    // The marks come and go rarely: the whole picture is shown again then.
+    if (!(marks == shownOverlay_)) tracker_.redrawAll();
     const std::vector<Rect>& changed = tracker_.update(m);
     lastLookMicros_ = realMicros();
     lookedOnce_ = true;
     if (changed.empty()) return false;
-    const Frame& frame = tracker_.frame();
+    shownOverlay_ = marks;
+    const Frame* picture = &tracker_.frame();
+    if (!(marks == Overlay{})) {
+        *withOverlay_ = tracker_.frame();
+        drawOverlay(*withOverlay_, marks);
+        picture = withOverlay_.get();
+    }
+    const Frame& frame = *picture;
     bool first = true;
     for (const Rect& r : changed) {
         for (int y = r.y; y < r.y + r.h; ++y) {
@@ -129,7 +166,7 @@ bool WebHost::showChanges(const Machine& m) {
 }
 
 bool WebHost::refresh(Machine& m, bool now) {
-    if (!m.frameDirty) return false;
+    if (!m.frameDirty && overlay() == shownOverlay_) return false;
     const std::uint64_t real = realMicros();
     if (!now && lookedOnce_ && real < lastLookMicros_ + frameMicros) return false;
     m.frameDirty = false;
@@ -150,12 +187,20 @@ bool WebHost::drainInput(Machine& m) {
                 const std::size_t blank = t.find(' ');
                 const std::string_view code = t.substr(0, blank);
                 const std::string_view value = blank == std::string_view::npos ? "" : t.substr(blank + 1);
+                const bool repeat = v[1] != 0;
+                const bool typing = hooks_.typingText && hooks_.typingText();
+                // The virtual clock of the tests runs only as the test moves it: no pause there.
+                if (code == "Pause") {
+                    if (!virtual_) pause_.keyReachesGame(usagePause, 0, repeat, typing, pageMicros());
+                    break;
+                }
                 const int usage = page::usageForCode(code);
                 if (usage == 0) break;
                 const auto key = keys::pcKey(usage, page::layoutKeyFor(value),
                                              page::modifiersFromBits(static_cast<int>(v[0])));
                 if (!key) break;
                 if (key->ascii == 3) throw ProgramExit{0};  // ctrl+C leaves, as on the desktop
+                if (!virtual_ && !pause_.keyReachesGame(usage, key->ascii, repeat, typing, pageMicros())) break;
                 pressKey(m, key->ascii, key->scan);
                 web_key_delivered(key->ascii, key->scan);
                 delivered = true;
@@ -164,13 +209,17 @@ bool WebHost::drainInput(Machine& m) {
             case moveEvent:
             case buttonEvent: {
                 const Point p = page::canvasToScreen(v[1], v[2], v[3], v[4]);
-                moveMouse(m, p.x, p.y);
+                followPointer(m, p);
                 if (type == buttonEvent && (v[0] == 0 || v[0] == 1)) {
-                    pressButton(m, static_cast<int>(v[0]));
+                    if (!virtual_ && !pause_.buttonReachesGame(pageMicros())) break;
+                    clickAt(m, p, static_cast<int>(v[0]));
                     delivered = true;
                 }
                 break;
             }
+            case pauseEvent:  // the page was hidden or lost the focus
+                if (!virtual_) pause_.pause(pageMicros());
+                break;
             case wakeEvent:
                 delivered = true;
                 break;
@@ -206,6 +255,7 @@ void WebHost::idleUntil(Machine& m, std::uint64_t deadline) {
     }
     // Input that came while the game ran counts at once.
     waiting_ = &m;
+    if (pause_.paused()) waitWhilePaused(m);
     if (drainInput(m)) {
         pacing_.noteActivity(realMicros());
         return;
@@ -225,6 +275,10 @@ std::optional<std::uint64_t> WebHost::presentDue() {
 }
 
 bool WebHost::sleepForInput(std::uint64_t micros) {
+    if (pause_.paused()) {
+        waitWhilePaused(*waiting_);
+        return false;
+    }
     const int ms = static_cast<int>(std::clamp<std::uint64_t>((micros + 999) / 1000, 1, 100));
     web_sleep_for_input(ms);
     lastWakeMicros_ = realMicros();

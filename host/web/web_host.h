@@ -7,10 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "host/common/game_hooks.h"
+#include "host/common/overlay.h"
 #include "host/common/pacing.h"
+#include "host/common/pause.h"
 #include "host/web/web_options.h"
 #include "services/frame.h"
 #include "services/host.h"
@@ -30,10 +34,18 @@ public:
 
     // The last look at the page's business: score file, status for the test.
     void finish(Machine& machine);
+    // What the host may know of the game (the sound switch, typed initials).
+    void watchGame(GameHooks hooks) { hooks_ = std::move(hooks); }
 
 private:
-    // The pacing's side: the page's clock, sleeping until input, and presents.
+    // The pacing's side: the page's clock with the pauses taken out, sleeping
+    // until input, and presents.
     std::uint64_t realMicros() override;
+    // The page's clock in micros since the start, pauses included.
+    std::uint64_t pageMicros() const;
+    // Waits, showing the paused notice, until a click or a key goes on.
+    void waitWhilePaused(Machine& m);
+    Overlay overlay() const;
     bool sleepForInput(std::uint64_t micros) override;
     bool pollInput() override;
     bool refresh() override;
@@ -69,7 +81,12 @@ private:
     bool lookedOnce_ = false;
     double actedLimit_ = -1;  // the virtual clock's limit at which the page last acted
 
-    FrameTracker tracker_;
+    GameHooks hooks_;
+    PauseSwitch pause_;
+    Overlay shownOverlay_;
+
+    FrameTracker tracker_;                // the machine's picture as last shown
+    std::unique_ptr<Frame> withOverlay_;  // that picture with the host's marks over it
     std::vector<std::uint8_t> rgba_;
 };
 

@@ -83,6 +83,10 @@ int main() {
     auto host = std::make_unique<WebHost>(options);
     auto machine = std::make_unique<Machine>(*host);
     auto state = std::make_unique<GameState>();
+    GameHooks hooks;
+    hooks.soundOff = [s = state.get()] { return s->soundOff; };
+    hooks.typingText = [s = state.get()] { return s->typingInitials; };
+    host->watchGame(std::move(hooks));
     state->random.state = options.seed ? *options.seed : freshSeed();
     int status = 0;
     std::string message;

@@ -23,7 +23,8 @@ var DerrixWeb = (function () {
   var store = { persist: false, syncing: false, again: false, syncs: 0, errors: 0, lastKey: null };
   var counts = { frames: 0, sounds: 0 };
   var waking = null;  // ends the host's sleep when input comes
-  var status = { now: 0, blocked: false, x: 0, y: 0, shown: false, finished: false, exitStatus: null, message: '' };
+  var status = { now: 0, blocked: false, x: 0, y: 0, shown: false, finished: false, exitStatus: null, message: '',
+    paused: false };
 
   // Keys the browser keeps for itself: reload, full screen, developer tools,
   // and the window and tab shortcuts.
@@ -95,7 +96,7 @@ var DerrixWeb = (function () {
     var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
       (e.getModifierState && e.getModifierState('CapsLock') ? 8 : 0) |
       (e.getModifierState && e.getModifierState('NumLock') ? 16 : 0);
-    push({ type: 1, values: [mods, 0, 0, 0, 0, 0], text: String(e.code) + ' ' + String(e.key).slice(0, 8) });
+    push({ type: 1, values: [mods, e.repeat ? 1 : 0, 0, 0, 0, 0], text: String(e.code) + ' ' + String(e.key).slice(0, 8) });
   }
 
   // The page's own sound switch: it silences the speaker's output and leaves the
@@ -165,11 +166,16 @@ var DerrixWeb = (function () {
     window.addEventListener('keydown', onKeyDown);
     // A table written just before the page goes away is stored at once.
     window.addEventListener('pagehide', function () { api.watchScores(); });
+    // A hidden page or one that lost the focus pauses the game (the host decides).
     document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'hidden') api.watchScores();
+      if (document.visibilityState === 'hidden') {
+        api.watchScores();
+        push({ type: 5 });
+      }
     });
     attachControls();
     registerWorker();
+    window.addEventListener('blur', function () { push({ type: 5 }); });
   }
 
   function scoresKey() {
@@ -319,6 +325,13 @@ var DerrixWeb = (function () {
       status.y = y;
       status.shown = !!shown;
     },
+    // While paused the speaker's queued notes wait with the game.
+    paused: function (on) {
+      status.paused = !!on;
+      if (!audio) return;
+      if (on) audio.context.suspend();
+      else audio.context.resume();
+    },
     keyDelivered: function (ascii, scan) {
       keyLog.push([ascii, scan]);
       if (keyLog.length > 32) keyLog.shift();
@@ -343,7 +356,7 @@ var DerrixWeb = (function () {
   window.derrixTest = {
     state: function () {
       return {
-        now: status.now, blocked: status.blocked, x: status.x, y: status.y, shown: status.shown,
+        now: status.now, blocked: status.blocked, x: status.x, y: status.y, shown: status.shown, paused: status.paused,
         finished: status.finished, exitStatus: status.exitStatus, message: status.message,
         queue: queue.length, frames: counts.frames, sounds: counts.sounds, keys: keyLog.slice(),
         persist: store.persist, syncs: store.syncs, syncErrors: store.errors, syncing: store.syncing,

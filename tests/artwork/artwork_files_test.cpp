@@ -147,7 +147,9 @@ std::vector<int> readPpmAsColours(const std::string& path, int& width, int& heig
 }
 
 TEST(ArtworkFiles, ImageMagickSeesTheSamePixelsAsTheGamesLoader) {
-    if (std::system("command -v convert > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    // The one decoder of ours that is not ours: without it this check fails rather than passes unseen.
+    ASSERT_EQ(std::system("command -v convert > /dev/null 2>&1"), 0)
+        << "ImageMagick's convert is missing, and this check needs it (scripts/install-deps.sh --window)";
     for (const char* file : {"DERRIX.OV1", "DERRIX.OV2"}) {
         SCOPED_TRACE(file);
         const std::string ppm = testing::TempDir() + "derrix-artwork-" + file + ".ppm";

@@ -93,14 +93,19 @@ TEST(Layout, ObstacleCountsFollowTheLevel) {
     struct Case {
         int level, least, most;
     };
+    // On an empty board with no well, before the source and its outlet are laid
+    // (the outlet's cell may clear one): obstacles never land on each other, so
+    // every one drawn is seen.
     for (const Case c : {Case{1, 0, 0}, Case{3, 1, 3}, Case{7, 1, 6}, Case{12, 5, 9}, Case{25, 8, 15}}) {
         for (std::uint64_t seed = 1; seed <= 10; ++seed) {
             TestRig rig;
-            layOut(rig, c.level, seed);
+            test::useFlatTiles(rig.m, rig.s);
+            rig.s.random.state = seed;
+            rig.s.level = c.level;
+            placeObstacles(rig.m, rig.s);
             const Board b = survey(rig);
-            // Obstacles may land on each other, and the source and its outlet may cover two.
-            EXPECT_LE(b.obstacles, c.most) << c.level;
-            EXPECT_GE(b.obstacles, c.least - 2) << c.level;
+            EXPECT_LE(b.obstacles, c.most) << "obstacles at level " << c.level << ", seed " << seed;
+            EXPECT_GE(b.obstacles, c.least) << "obstacles at level " << c.level << ", seed " << seed;
         }
     }
 }

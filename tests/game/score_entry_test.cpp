@@ -249,5 +249,31 @@ TEST_F(InitialsTest, ThePromptShowsTheInitialsAndIsErasedAfterwards) {
     EXPECT_EQ(pagePixel(rig.m, 30000, 8 * 19 - 1, 14 * 22 + 5), 5);
 }
 
+// The host takes P for its pause except while initials are typed: the game
+// says when, and only then.
+TEST_F(ScoreEntryTest, TellsTheHostWhileInitialsAreTyped) {
+    writeTable({});
+    HighScoreTable table = readHighScoreFile(rig.m);
+    rig.s.score = 500;
+    rig.s.level = 1;
+    // At the first wait that says so, the prompt must already be on screen.
+    bool said = false;
+    std::string screenThen;
+    rig.host.setIdleHook([&](Machine& m) {
+        if (!rig.s.typingInitials || said) return;
+        said = true;
+        screenThen = test::textAt(m, 30000, 23, 21, 15, 15);
+    });
+    rig.host.at(seconds(8), [](Machine& m) {
+        pressKey(m, 'p', 25);
+        pressKey(m, enterAscii, enterScan);
+    });
+    enterHighScore(rig.m, rig.s, table);
+    EXPECT_TRUE(said);
+    EXPECT_EQ(screenThen, "INPUT INITIALS:");
+    EXPECT_FALSE(rig.s.typingInitials);
+    EXPECT_EQ(fileNames()[0], "P  ");
+}
+
 }  // namespace
 }  // namespace derrix

@@ -105,7 +105,6 @@ TEST_F(Awards, DryPiecesAreChargedColumnByColumn) {
     layDryPiece(rig, 2, 7);
     layDryPiece(rig, 2, 1);
     rig.s.score = 1000;
-    std::vector<std::uint64_t> when;
     removeUnfilledPieces(rig.m, rig.s);
     EXPECT_EQ(rig.s.score, 1000 - 3 * 65);
     for (auto [c, r] : {std::pair{3, 5}, {2, 7}, {2, 1}}) {

@@ -1,8 +1,13 @@
 // The game's own flow steps on the real sprite sheet: oil poured into every
 // piece and link through each of its openings leaves by the right opening,
-// crossings are jumped, the valves do what they show, and the well takes the
-// oil with its probe filled.
+// crossings are jumped, the valves do what they show, closed sides turn the oil
+// away, the well takes the oil from below only with its probe filled, and the
+// board's frame keeps the oil on the board.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "game/oil_flow.h"
 #include "game/round_end.h"
@@ -83,9 +88,26 @@ public:
         drawCell(rig.m, rig.s, c + dc[side], r + dr[side],
                  side == left || side == right ? rig.s.tiles.pieceHorizontal : rig.s.tiles.pieceVertical);
     }
+    // Runs the flow to its end; `stalled` tells whether it ended by 31 failed
+    // turns rather than at the stop colour.
     void flow() {
-        for (int step = 0; step < 2000 && !rig.s.roundOver; ++step) advanceOil(rig.m, rig.s);
+        for (int step = 0; step < 2000 && !rig.s.roundOver; ++step) {
+            stalled = rig.s.stallCount == 30;
+            advanceOil(rig.m, rig.s);
+        }
+        ASSERT_TRUE(rig.s.roundOver) << "the oil never came to rest";
     }
+    int oilPixelsIn(int c, int r) const {
+        int n = 0;
+        for (int dy = 0; dy < 37; ++dy) {
+            for (int dx = 0; dx < 52; ++dx) {
+                n += pixelColour(rig.m, rig.s.columnX[static_cast<std::size_t>(c)] + dx,
+                                 rig.s.rowY[static_cast<std::size_t>(r)] + dy) == oilColour;
+            }
+        }
+        return n;
+    }
+    bool stalled = false;
     bool oilAtCentre(int c, int r) const { return probeCell(rig.m, rig.s, c, r, centrePixel) == oilColour; }
     TestRig rig;
 };
@@ -146,7 +168,7 @@ TEST(SheetFlow, TheCheckValvePassesFromTheLeftOnlyAndTheShutOffValveStops) {
         board.straightBeside(6, 4, left);
         board.flow();
         EXPECT_TRUE(board.rig.s.roundOver);
-        EXPECT_EQ(board.rig.s.stallCount, 0);  // stopped, not stalled
+        EXPECT_FALSE(board.stalled) << "the check valve stops oil from the right";
         EXPECT_FALSE(board.oilAtCentre(5, 4));
     }
     for (Side entry : {up, right, down, left}) {
@@ -156,7 +178,7 @@ TEST(SheetFlow, TheCheckValvePassesFromTheLeftOnlyAndTheShutOffValveStops) {
         board.straightBeside(6, 4, opposite[entry]);
         board.flow();
         EXPECT_TRUE(board.rig.s.roundOver);
-        EXPECT_EQ(board.rig.s.stallCount, 0) << entry;
+        EXPECT_FALSE(board.stalled) << "the shut-off valve stops oil from side " << entry;
         EXPECT_FALSE(board.oilAtCentre(6 + dc[opposite[entry]], 4 + dr[opposite[entry]])) << entry;
     }
 }
@@ -174,8 +196,87 @@ TEST(SheetFlow, TheWellTakesTheOilFromBelowWithItsProbeFilled) {
     board.sourceBeside(4, 4, down);
     board.flow();
     EXPECT_TRUE(s.roundOver);
-    EXPECT_EQ(s.stallCount, 0);
+    EXPECT_FALSE(board.stalled) << "the well stops the oil at its inlet";
     EXPECT_TRUE(wellHoldsOil(board.rig.m, s));
+}
+
+TEST(SheetFlow, ClosedSidesTurnTheOilAway) {
+    // Every piece and link, the check valve (open left and right) and the obstacle (closed all round).
+    std::vector<Tile> closedTiles = tiles;
+    closedTiles.push_back({"pieceSpecial8", &TileCatalogue::pieceSpecial8, {left, right}});
+    closedTiles.push_back({"obstacleTile", &TileCatalogue::obstacleTile, {}});
+    const int c = 6, r = 4;
+    for (const Tile& tile : closedTiles) {
+        for (Side entry : {up, right, down, left}) {
+            if (std::find(tile.openings.begin(), tile.openings.end(), entry) != tile.openings.end()) continue;
+            SheetBoard board(7);
+            drawCell(board.rig.m, board.rig.s, c, r, board.rig.s.tiles.*tile.block);
+            const int before = board.oilPixelsIn(c, r);
+            board.sourceBeside(c, r, entry);
+            board.flow();
+            EXPECT_TRUE(board.stalled) << tile.name << " met on closed side " << entry << " turns the oil away";
+            EXPECT_EQ(board.oilPixelsIn(c, r), before) << tile.name << " met on closed side " << entry
+                                                       << ": no oil enters";
+        }
+    }
+}
+
+TEST(SheetFlow, TheWellTakesOilOnlyFromBelow) {
+    // The well stands in column 6, rows 3 and 4; a source and a piece lead oil at it.
+    struct Approach {
+        const char* from;
+        int pieceColumn, pieceRow;
+        Side sourceSide;  // where the source stands beside the piece
+    };
+    const Approach approaches[] = {{"above", 6, 2, up}, {"the left, upper half", 5, 3, left},
+                                   {"the left, lower half", 5, 4, left}, {"the right", 7, 4, right}};
+    for (const Approach& a : approaches) {
+        SheetBoard board(2);
+        GameState& s = board.rig.s;
+        drawCell(board.rig.m, s, 6, 3, s.tiles.oilWell);
+        const bool across = a.sourceSide == left || a.sourceSide == right;
+        drawCell(board.rig.m, s, a.pieceColumn, a.pieceRow, across ? s.tiles.pieceHorizontal : s.tiles.pieceVertical);
+        board.sourceBeside(a.pieceColumn, a.pieceRow, a.sourceSide);
+        board.flow();
+        EXPECT_TRUE(board.stalled) << "oil from " << a.from << " stalls outside the well";
+        EXPECT_TRUE(board.oilAtCentre(a.pieceColumn, a.pieceRow)) << "oil from " << a.from;
+        EXPECT_EQ(board.oilPixelsIn(6, 3) + board.oilPixelsIn(6, 4), 0) << "oil from " << a.from << " enters the well";
+    }
+}
+
+TEST(SheetFlow, TheFrameKeepsTheOilOnTheBoard) {
+    struct Edge {
+        int pieceColumn, pieceRow;
+        Side sourceSide;  // the source stands on this side of the piece, pouring towards the frame
+    };
+    const Edge edges[] = {{1, 4, right}, {11, 4, left}, {6, 1, down}, {6, 8, up}, {11, 3, left}};
+    for (const Edge& e : edges) {
+        SheetBoard board(4);
+        GameState& s = board.rig.s;
+        const bool across = e.sourceSide == left || e.sourceSide == right;
+        drawCell(board.rig.m, s, e.pieceColumn, e.pieceRow, across ? s.tiles.pieceHorizontal : s.tiles.pieceVertical);
+        // A band of a drop's size round the board, which the oil must leave as it is
+        // (further out the score is redrawn as the oil runs).
+        const auto outside = [&] {
+            std::vector<int> pixels;
+            for (int y = s.rowY[1] - 6; y < s.rowY[9] + 6; ++y) {
+                for (int x = s.columnX[1] - 7; x < s.columnX[12] + 7; ++x) {
+                    if (x < s.columnX[1] || x >= s.columnX[12] || y < s.rowY[1] || y >= s.rowY[9]) {
+                        pixels.push_back(pixelColour(board.rig.m, x, y));
+                    }
+                }
+            }
+            return pixels;
+        };
+        const std::vector<int> before = outside();
+        board.sourceBeside(e.pieceColumn, e.pieceRow, e.sourceSide);
+        board.flow();
+        const std::string where = "a pipe at column " + std::to_string(e.pieceColumn) + ", row " +
+                                  std::to_string(e.pieceRow);
+        EXPECT_TRUE(board.stalled) << where << ": the frame turns the oil away";
+        EXPECT_TRUE(board.oilAtCentre(e.pieceColumn, e.pieceRow)) << where;
+        EXPECT_TRUE(outside() == before) << where << ": oil was drawn outside the board";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Where the 640 by 350 screen sits in the window (4:3, centred), and the
-// mapping of window points to screen pixels and back, which the pointer's
-// confinement relies on: a warped host pointer must land on the same pixel.
+// mapping of window points to screen pixels and back, and the whole-pixel
+// placement of integer scaling.
 #include <gtest/gtest.h>
 
 #include <vector>

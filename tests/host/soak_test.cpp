@@ -1,21 +1,14 @@
 // The automatic player's eyes and thinking on the real sprite sheet, and the
 // soak: whole games played through the real input path with the game's rules
-// checked after each, and derrix-sim killed while it rewrites the high scores.
+// checked after each, and a killed run's torn temporary table met by the next run.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/game.h"
@@ -28,8 +21,6 @@
 #include "services/text_writer.h"
 #include "services/video.h"
 #include "support/test_machine.h"
-
-extern char** environ;
 
 namespace derrix {
 namespace {
@@ -444,32 +435,12 @@ TEST(Soak, ThePlayerPassesLevelTen) {
     EXPECT_GE(run.highestLevel, 11) << "the automatic player should pass level 10:" << games;
 }
 
-// ---------------------------------------------------------------- a killed run
+// ---------------------------------------------------------------- a killed run's leftovers
 
-// derrix-sim in the current folder, with arguments; its process id.
-pid_t startSim(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {DERRIX_SIM};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
-}
-
-TEST(Soak, AKilledRunLeavesTheOldOrTheNewTable) {
+// A run killed while it rewrote the table can leave a torn temporary file beside
+// the old table (the rewrite itself is checked in the high score file tests).
+// The next run of the program reads the old table, goes through and writes the new one.
+TEST(Soak, AKilledRunsTornTemporaryFileDoesNotStopTheNextRun) {
     test::TempDir dir;
     test::copyPictures();
     // A short game: start, let the oil run dry, type initials, close the table, no more.
@@ -477,58 +448,16 @@ TEST(Soak, AKilledRunLeavesTheOldOrTheNewTable) {
                     "wait 8\nkey x\nwait 50\nkey a\nkey b\nkey c\nwait 6\nkey 13,28\nwait 3\nkey n\nwait 2\n");
     std::string oldTable;
     for (int e = 0; e < 10; ++e) oldTable += e < 3 ? "OLD," + std::to_string(900 - e) + ",9,01-01-1990\r\n" : "---,0,0,----------\r\n";
-    const std::vector<std::string> args = {"--script", "quick.txt"};
-
-    // A whole run gives the new table, and tells how long a run takes and when the table changes.
     test::writeFile("DERRIX.HSC", oldTable);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t first = startSim(args);
-    ASSERT_GT(first, 0);
-    double changedAt = -1;
-    int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(first, &status, WNOHANG);
-        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (changedAt < 0 && test::readFile("DERRIX.HSC") != oldTable) changedAt = t;
-        if (done == first) break;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    test::writeFile("DERRIX.HSC.tmp", oldTable.substr(0, 30));
+    const std::string command = std::string("'") + DERRIX_SIM + "' --script quick.txt > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const std::string newTable = test::readFile("DERRIX.HSC");
-    ASSERT_TRUE(wellFormedTable(newTable));
-    ASSERT_NE(newTable, oldTable);
-    ASSERT_EQ(newTable.compare(0, 4, "OLD,"), 0) << "the old leader stays first";
-    ASSERT_NE(newTable.find("ABC,"), std::string::npos);
-    if (changedAt < 0) changedAt = whole;
-
-    // Killed at random moments, most of them close to the rewrite: the old table or the new one, never a torn one.
-    std::mt19937 random(12345);
-    std::uniform_real_distribution<double> nearRewrite(std::max(0.0, changedAt - 0.015), changedAt + 0.015);
-    std::uniform_real_distribution<double> anywhere(0.0, whole);
-    int sawOld = 0, sawNew = 0;
-    for (int k = 0; k < 30; ++k) {
-        test::writeFile("DERRIX.HSC", oldTable);
-        const double after = k % 3 == 2 ? anywhere(random) : nearRewrite(random);
-        const pid_t pid = startSim(args);
-        ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::duration<double>(after));
-        kill(pid, SIGKILL);
-        waitFor(pid);
-        const std::string table = test::readFile("DERRIX.HSC");
-        EXPECT_TRUE(table == oldTable || table == newTable) << "killed after " << after << " s:\n" << table;
-        sawOld += table == oldTable;
-        sawNew += table == newTable;
-    }
-    EXPECT_GE(sawOld, 1) << "no run was killed before its rewrite (" << sawNew << " after it)";
-
-    // Whatever a killed run left beside the table, the next run goes through and writes the new table.
-    test::writeFile("DERRIX.HSC", oldTable);
-    const pid_t last = startSim(args);
-    ASSERT_GT(last, 0);
-    const int lastStatus = waitFor(last);
-    EXPECT_TRUE(WIFEXITED(lastStatus) && WEXITSTATUS(lastStatus) == 0);
-    EXPECT_EQ(test::readFile("DERRIX.HSC"), newTable);
+    EXPECT_TRUE(wellFormedTable(newTable));
+    EXPECT_EQ(newTable.compare(0, 4, "OLD,"), 0) << "the old leader stays first:\n" << newTable;
+    EXPECT_NE(newTable.find("ABC,"), std::string::npos) << "the new entry is written:\n" << newTable;
+    EXPECT_FALSE(std::filesystem::exists("DERRIX.HSC.tmp")) << "the torn temporary file is gone";
 }
 
 }  // namespace

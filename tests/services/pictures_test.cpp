@@ -29,6 +29,26 @@ std::string run(int count, int value) {
     return std::string(1, static_cast<char>(192 + count)) + static_cast<char>(value);
 }
 
+// A pattern that differs from byte to byte and plane to plane.
+std::uint8_t patternByte(std::size_t plane, std::size_t k) {
+    return static_cast<std::uint8_t>(k * 7 + plane * 61 + (k >> 8) + 1);
+}
+
+void fillPattern(Machine& m) {
+    for (std::size_t p = 0; p < 4; ++p) {
+        for (std::size_t k = 0; k < planeBytes; ++k) m.video.planes[p][k] = patternByte(p, k);
+    }
+}
+
+// How many bytes of video memory differ from the pattern.
+std::size_t changedBytes(const Machine& m) {
+    std::size_t n = 0;
+    for (std::size_t p = 0; p < 4; ++p) {
+        for (std::size_t k = 0; k < planeBytes; ++k) n += m.video.planes[p][k] != patternByte(p, k);
+    }
+    return n;
+}
+
 class Pictures : public ::testing::Test {
 protected:
     TempDir dir;
@@ -36,25 +56,20 @@ protected:
     int result = 99;
 };
 
-TEST_F(Pictures, ResultsForMissingWrongAndEmptyFiles) {
-    loadPicture(rig.m, "NOPE.PCX", 0, 0, result);
-    EXPECT_EQ(result, -1);
-
+TEST_F(Pictures, ResultsForMissingWrongAndEmptyFilesThatDrawNothing) {
     writeFile("WRONG.PCX", std::string(1, '\x0B') + std::string(200, '\xFF'));
-    result = 99;
-    loadPicture(rig.m, "WRONG.PCX", 0, 0, result);
-    EXPECT_EQ(result, -2);
-
     writeFile("EMPTY.PCX", "");
-    result = 99;
-    loadPicture(rig.m, "EMPTY.PCX", 0, 0, result);
-    EXPECT_EQ(result, 99);
-
     writeFile("HEAD.PCX", header(4, 80));
-    loadPicture(rig.m, "HEAD.PCX", 0, 0, result);
-    EXPECT_EQ(result, 0);
-    for (const auto& plane : rig.m.video.planes) {
-        for (auto b : plane) ASSERT_EQ(b, 0);
+    struct Case {
+        const char* file;
+        int result;
+    };
+    for (const Case c : {Case{"NOPE.PCX", -1}, Case{"WRONG.PCX", -2}, Case{"EMPTY.PCX", 99}, Case{"HEAD.PCX", 0}}) {
+        fillPattern(rig.m);
+        result = 99;
+        loadPicture(rig.m, c.file, 0, 0, result);
+        EXPECT_EQ(result, c.result) << c.file;
+        EXPECT_EQ(changedBytes(rig.m), 0u) << c.file << " draws nothing";
     }
 }
 
@@ -104,20 +119,42 @@ TEST_F(Pictures, DrawOffsetPutsThePictureOnPageOne) {
     EXPECT_EQ(pagePixel(rig.m, 30000, 0, 0), 15);
 }
 
-TEST_F(Pictures, PicturesThatRunPastVideoMemoryStopThere) {
-    // 80 bytes a line on page 1: far more rows than fit before the end of a plane.
+TEST(PictureBound, PicturesThatRunPastVideoMemoryStopAtTheEndOfEveryPlane) {
+    // 80 bytes a line from row 300 of page 1: far more rows than fit before the end
+    // of a plane. A write past a plane's last byte would land at the start of the
+    // next plane, so all four planes start patterned and everything before the
+    // picture's first byte must keep the pattern.
     std::string data = header(4, 80);
     for (int k = 0; k < 2000; ++k) data += run(63, 0xAA);
-    writeFile("HUGE.PCX", data);
-    setDrawOffset(rig.m, 30000);
-    loadPicture(rig.m, "HUGE.PCX", 0, 300, result);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(rig.m.video.planes[0][planeBytes - 1], 0xAA);
-    // A shifted picture whose last line spills past the plane's last byte is cut there.
-    TestRig other;
-    decodePicture(other.m, data, 7, 818, result);
-    EXPECT_EQ(other.m.video.planes[0][planeBytes - 1], 0x55);
-    EXPECT_EQ(other.m.video.planes[1][planeBytes - 1], 0x00);
+    std::string mono = header(1, 80);
+    for (int k = 0; k < 600; ++k) mono += run(63, 0xAA);
+    struct Case {
+        const char* what;
+        const std::string* file;
+        int x;
+        std::uint8_t lastByte;  // of the planes the last row reaches
+        std::size_t planesReached;  // four planes: the run ends in plane 0's line of the last row
+    };
+    for (const Case c : {Case{"four planes", &data, 0, 0xAA, 1}, Case{"four planes shifted by 7", &data, 7, 0x55, 1},
+                         Case{"one plane shifted by 3", &mono, 3, 0x55, 4}}) {
+        TestRig rig;
+        fillPattern(rig.m);
+        setDrawOffset(rig.m, 30000);
+        int result = 99;
+        decodePicture(rig.m, *c.file, c.x, 300, result);
+        EXPECT_EQ(result, 0) << c.what;
+        const std::size_t first = 30000 + 80 * 300;
+        for (std::size_t p = 0; p < 4; ++p) {
+            std::size_t changed = 0;
+            for (std::size_t k = 0; k < first; ++k) changed += rig.m.video.planes[p][k] != patternByte(p, k);
+            EXPECT_EQ(changed, 0u) << c.what << ": bytes before the picture changed in plane " << p
+                                   << " (a write ran past the end of the plane before it)";
+            if (p < c.planesReached) {
+                EXPECT_EQ(rig.m.video.planes[p][planeBytes - 1], c.lastByte)
+                    << c.what << ": the picture reaches the last byte of plane " << p;
+            }
+        }
+    }
 }
 
 TEST_F(Pictures, DecodingStopsAtATruncatedRun) {

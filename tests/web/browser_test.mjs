@@ -644,6 +644,24 @@ async function realTimeOpening(url, sim) {
       await page.keyboard.press('x');
       await waitForPicture(page, 'board again', sim.round, { regions: Object.values(steadyRegions) }, 5000);
     });
+    await check('real time: a page that loses the focus pauses the clock; P pauses; the key or click that goes on is not the game\'s', async () => {
+      await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+      await waitFor(page, 'the pause', () => window.derrixTest.state().paused, null, 5000);
+      await page.waitForTimeout(400);
+      const before = await state(page);
+      await page.waitForTimeout(1000);
+      const after = await state(page);
+      assert(after.now === before.now, `the machine's clock ran on while paused: ${before.now} then ${after.now}`);
+      await page.keyboard.press('x');
+      await waitFor(page, 'the game to go on', () => !window.derrixTest.state().paused, null, 5000);
+      await page.waitForTimeout(300);
+      const keys = (await state(page)).keys;
+      assert(JSON.stringify(keys) === JSON.stringify(after.keys), 'the key that ended the pause reached the game');
+      await page.keyboard.press('p');
+      await waitFor(page, 'P to pause', () => window.derrixTest.state().paused, null, 5000);
+      await page.mouse.click(...(await pagePoint(page, 320, 175)));
+      await waitFor(page, 'the click to go on', () => !window.derrixTest.state().paused, null, 5000);
+    });
     await check('keys: page keys reach the machine as PC (character, scan code) pairs', async () => {
       const presses = [['a', [97, 30]], ['Shift+KeyA', [65, 30]], ['Digit1', [49, 2]], ['Shift+Digit1', [33, 2]],
         ['Enter', [13, 28]], ['Escape', [27, 1]], ['Backspace', [8, 14]], ['Tab', [9, 15]],
