@@ -89,7 +89,8 @@ Settings settingsForRun(Settings s, const DesktopOptions& o) {
 std::string desktopHelp() {
     return "usage: derrix [options]\n"
            "Plays DERRIX in a window. Reads DERRIX.OV1, DERRIX.OV2 and DERRIX.SPD and keeps\n"
-           "DERRIX.HSC in the current directory.\n"
+           "DERRIX.HSC in the current directory when it holds the two pictures, else in\n"
+           "${XDG_DATA_HOME:-~/.local/share}/derrix, given the installed pictures.\n"
            "\n"
            "Options (each overrides the settings file for this run):\n"
            "  --fullscreen       start full screen\n"

@@ -58,7 +58,8 @@ TEST(DesktopOptions, OverrideTheFileForOneRun) {
 TEST(DesktopOptions, HelpListsOptionsAndKeys) {
     const std::string help = desktopHelp();
     for (const char* word : {"--fullscreen", "--window", "--mute", "--sound", "--scale N", "--integer-scaling",
-                             "-h, --help", "-v, --version", "P or Pause", "F11", "derrix.ini"}) {
+                             "-h, --help", "-v, --version", "P or Pause", "F11", "derrix.ini",
+                             "XDG_DATA_HOME"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }
