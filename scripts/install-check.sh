@@ -119,7 +119,8 @@ palette=$work/palette.png
 convert xc:'#000000' xc:'#0000AA' xc:'#00AA00' xc:'#00AAAA' xc:'#AA0000' xc:'#AA00AA' \
     xc:'#AA5500' xc:'#AAAAAA' xc:'#555555' xc:'#5555FF' xc:'#55FF55' xc:'#55FFFF' \
     xc:'#FF5555' xc:'#FF55FF' xc:'#FFFF55' xc:'#FFFFFF' +append "$palette"
-start_xvfb "$work" || echo "Xvfb did not start"
+xvfb_up=1
+start_xvfb "$work" >/dev/null || xvfb_up=0
 
 # window_shows PID EXPECTED.ppm SECONDS: polls the window of derrix with that
 # process until its picture, mapped back to 640x350 EGA colours, equals the
@@ -152,7 +153,7 @@ mkdir -p "$work/sim-splash"
 cp "$repo/assets/DERRIX.OV1" "$repo/assets/DERRIX.OV2" "$work/sim-splash/"
 (cd "$work/sim-splash" && "$build/derrix-sim" --script "$work/splash.txt" >/dev/null 2>&1) &&
     convert "$work/sim-splash/splash.png" +dither -remap "$palette" -depth 8 "ppm:$work/splash.ppm"
-if [[ ! -s $work/display ]]; then
+if ((!xvfb_up)); then
     fail window "Xvfb did not start: $(cat "$work/xvfb.log")"
 elif [[ ! -f $work/splash.ppm ]]; then
     fail window "derrix-sim made no splash picture to compare with"
