@@ -15,22 +15,6 @@
 
 namespace {
 
-// Writes one picture; false when the file cannot be written.
-bool writePicture(const std::filesystem::path& path, void (*draw)(derrix::art::Canvas&)) {
-    derrix::art::Canvas canvas;
-    draw(canvas);
-    const std::string bytes = derrix::art::encodePcx(canvas);
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        std::cerr << "make-artwork: cannot write " << path.string() << "\n";
-        return false;
-    }
-    std::cout << "wrote " << path.string() << " (" << bytes.size() << " bytes)\n";
-    return true;
-}
-
 // Writes a file's bytes; false when it cannot be written.
 bool writeBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -42,6 +26,13 @@ bool writeBytes(const std::filesystem::path& path, const std::string& bytes) {
     }
     std::cout << "wrote " << path.string() << " (" << bytes.size() << " bytes)\n";
     return true;
+}
+
+// Writes one picture; false when the file cannot be written.
+bool writePicture(const std::filesystem::path& path, void (*draw)(derrix::art::Canvas&)) {
+    derrix::art::Canvas canvas;
+    draw(canvas);
+    return writeBytes(path, derrix::art::encodePcx(canvas));
 }
 
 // Writes the icon at every size, and the window's icon as text.
