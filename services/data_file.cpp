@@ -163,11 +163,14 @@ std::string readBack(const std::string& path, const std::string& fileName) {
     return bytes;
 }
 
-// The permission bits a new file gets: everyone's read and write, less the umask.
+// The permission bits a new file gets: everyone's read and write, less the
+// umask's group and other bits. The owner always keeps read and write: a table
+// the game cannot read back is no table (the browser's file system reports a
+// umask of 777).
 mode_t newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~(mask & 077);
 }
 
 // Writes the contents to a fresh file under a unique name in the folder, with
