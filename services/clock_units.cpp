@@ -1,6 +1,8 @@
 // The timer's arithmetic and the strict readers of times and dates.
 #include "services/clock_units.h"
 
+#include <chrono>
+
 namespace derrix {
 
 namespace {
@@ -58,6 +60,24 @@ std::optional<Date> parseDateText(std::string_view s) {
         return std::nullopt;
     }
     return d;
+}
+
+Date dateAfterDays(Date date, std::int64_t days) {
+    namespace chrono = std::chrono;
+    const chrono::year_month_day start{chrono::year{date.year}, chrono::month{static_cast<unsigned>(date.month)},
+                                       chrono::day{static_cast<unsigned>(date.day)}};
+    if (!start.ok()) return date;
+    const chrono::year_month_day day{chrono::sys_days{start} + chrono::days{days}};
+    return {static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
+            static_cast<int>(static_cast<unsigned>(day.day()))};
+}
+
+std::int64_t timeOfDayAfter(std::int64_t startTimeOfDay, std::uint64_t machineMicros) {
+    return (startTimeOfDay + static_cast<std::int64_t>(machineMicros % microsPerDay)) % microsPerDay;
+}
+
+Date dateAfter(Date startDate, std::int64_t startTimeOfDay, std::uint64_t machineMicros) {
+    return dateAfterDays(startDate, (startTimeOfDay + static_cast<std::int64_t>(machineMicros)) / microsPerDay);
 }
 
 }  // namespace derrix

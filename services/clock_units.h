@@ -27,4 +27,12 @@ std::optional<std::int64_t> parseClockText(std::string_view text);
 // MM-DD-YYYY, a real day of the calendar; nothing otherwise.
 std::optional<Date> parseDateText(std::string_view text);
 
+// The date `days` days after `date`; a date no calendar has stays as it is.
+Date dateAfterDays(Date date, std::int64_t days);
+// The computer's time of day and date once the machine has run `machineMicros`
+// from a start at `startTimeOfDay` (micros since midnight) on `startDate`:
+// the clock every host keeps, so that a run is the same wherever it runs.
+std::int64_t timeOfDayAfter(std::int64_t startTimeOfDay, std::uint64_t machineMicros);
+Date dateAfter(Date startDate, std::int64_t startTimeOfDay, std::uint64_t machineMicros);
+
 }  // namespace derrix

@@ -46,6 +46,21 @@ OptionsParse parseDesktopOptions(const std::vector<std::string>& args) {
             o.scale = n;
             continue;
         }
+        if (arg == "--replay") {
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) {
+                    parse.error = "--replay needs a replay file";
+                    return parse;
+                }
+                value = args[++i];
+            }
+            if (value.empty()) {
+                parse.error = "--replay needs a replay file";
+                return parse;
+            }
+            o.replay = value;
+            continue;
+        }
         if (inlineValue) {
             parse.error = "option " + arg + " takes no value";
             return parse;
@@ -64,6 +79,8 @@ OptionsParse parseDesktopOptions(const std::vector<std::string>& args) {
             o.sound = true;
         } else if (arg == "--integer-scaling") {
             o.integerScaling = true;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
         } else if (!arg.empty() && arg[0] == '-') {
             parse.error = "unknown option " + arg;
             return parse;
@@ -72,6 +89,7 @@ OptionsParse parseDesktopOptions(const std::vector<std::string>& args) {
             return parse;
         }
     }
+    if (o.autoplay && !o.replay.empty()) parse.error = "--replay and --autoplay cannot go together";
     return parse;
 }
 
@@ -99,6 +117,8 @@ std::string desktopHelp() {
            "  --sound            start with the sound on\n"
            "  --scale N          a window N times 640 by 480 (N from 1 to 8)\n"
            "  --integer-scaling  every pixel of the game the same whole number of screen pixels\n"
+           "  --replay FILE      watch a recorded game (its tables kept apart from yours)\n"
+           "  --autoplay         watch the automatic player play, until a key is pressed\n"
            "  -h, --help         show this help and leave\n"
            "  -v, --version      show the version and leave\n"
            "\n"
@@ -112,6 +132,13 @@ std::string desktopHelp() {
            "  F11 or Alt+Enter   switch full screen\n"
            "  Ctrl+C             leave at once, as closing the window does\n"
            "The game also pauses when its window loses the focus or is minimised.\n"
+           "\n"
+           "Every game is recorded into the data folder's replays/ (the newest 50, and\n"
+           "those whose score is in the high score table, are kept). Watching a replay:\n"
+           "  space or P         pause and go on\n"
+           "  right arrow or .   while paused, one tick (1/18 s) on\n"
+           "  1 2 4 8, 0         normal speed, twice, four or eight times, as fast as it goes\n"
+           "  Esc or Q           leave\n"
            "\n"
            "Settings are kept in ${XDG_CONFIG_HOME:-~/.config}/derrix/derrix.ini:\n"
            "sound, fullscreen, window (WIDTHxHEIGHT) and integer-scaling.\n";

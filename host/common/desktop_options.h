@@ -19,6 +19,8 @@ struct DesktopOptions {
     std::optional<bool> sound;
     std::optional<bool> integerScaling;
     std::optional<int> scale;  // the window is scale times 640 by 480
+    std::string replay;        // --replay FILE: watch this replay instead of playing
+    bool autoplay = false;     // --autoplay: watch the automatic player until a key
 };
 
 // The options, or the error that names what was wrong.

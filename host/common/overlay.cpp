@@ -1,5 +1,5 @@
-// The paused notice (a framed box in the middle of the picture) and the
-// speaker-off mark (bottom right corner), in the sixteen EGA colours and the
+// The paused notice (a framed box in the middle of the picture), the
+// speaker-off mark (bottom right corner) and the caption (top left corner), in the sixteen EGA colours and the
 // PC's own 8 by 14 characters.
 #include "host/common/overlay.h"
 
@@ -84,10 +84,18 @@ void drawSpeakerOff(Frame& f) {
     }
 }
 
+// One line of white text on black, cut at the picture's width.
+void drawCaption(Frame& f, const std::string& caption) {
+    const std::string line = caption.substr(0, (screenWidth - 8) / 8);
+    fill(f, 0, 0, textWidth(line.c_str(), 1) + 7, 14 + 5, black);
+    text(f, line.c_str(), 4, 3, white, 1);
+}
+
 }  // namespace
 
 void drawOverlay(Frame& frame, const Overlay& overlay) {
     if (overlay.soundOff) drawSpeakerOff(frame);
+    if (!overlay.caption.empty()) drawCaption(frame, overlay.caption);
     if (overlay.paused) drawPaused(frame);
 }
 

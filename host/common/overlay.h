@@ -1,7 +1,10 @@
 // What a host draws over the picture, never into video memory: the notice of
-// a paused game and the mark that the sound is switched off. Drawn into the
+// a paused game, the mark that the sound is switched off, and a caption line
+// (a replay's speed and name, the demo's way out). Drawn into the
 // frame of colour numbers just before it is shown, by the window and the page.
 #pragma once
+
+#include <string>
 
 #include "services/frame.h"
 
@@ -11,6 +14,7 @@ namespace derrix {
 struct Overlay {
     bool paused = false;
     bool soundOff = false;
+    std::string caption;  // one line in the top left corner; empty for none
     friend bool operator==(const Overlay&, const Overlay&) = default;
 };
 

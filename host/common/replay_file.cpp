@@ -182,7 +182,9 @@ ReplayHeader readHeader(LineReader& lines) {
                    std::to_string(replayFormatVersion) + ")");
     }
     static const char* names[] = {"version", "ov1", "ov2", "seed", "date", "time", "speed"};
-    if (w.size() != 9) lines.fail("the header needs the fields version, ov1, ov2, seed, date, time and speed");
+    if (w.size() != 9 && w.size() != 10) {
+        lines.fail("the header needs the fields version, ov1, ov2, seed, date, time and speed (and may end in sound)");
+    }
     std::string values[7];
     for (int i = 0; i < 7; ++i) {
         const auto value = field(w[static_cast<std::size_t>(i) + 2], names[i]);
@@ -202,6 +204,11 @@ ReplayHeader readHeader(LineReader& lines) {
     if (!parseDate(values[4], h.date)) lines.fail("the date is not YYYY-MM-DD");
     if (!parseTimeOfDay(values[5], h.timeOfDayMicros)) lines.fail("the time is not HH:MM:SS.UUUUUU");
     if (!speedText(h.speed)) lines.fail("the speed is not a number, none or unreadable");
+    if (w.size() == 10) {
+        const auto sound = field(w[9], "sound");
+        if (!sound || (*sound != "on" && *sound != "off")) lines.fail("the header's last field is not sound=on or sound=off");
+        h.soundOff = *sound == "off";
+    }
 
     if (!lines.next(content)) throw ReplayError("line 2: missing (the starting high score table)");
     if (content == "table none") return h;
@@ -242,7 +249,8 @@ std::string headerLines(const ReplayHeader& h) {
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", h.date.year, h.date.month, h.date.day);
     const std::string first = "DXR " + std::to_string(replayFormatVersion) + " version=" + h.version +
                               " ov1=" + h.ov1Sha256 + " ov2=" + h.ov2Sha256 + " seed=" + std::to_string(h.seed) +
-                              " date=" + date + " time=" + timeOfDayText(h.timeOfDayMicros) + " speed=" + h.speed;
+                              " date=" + date + " time=" + timeOfDayText(h.timeOfDayMicros) + " speed=" + h.speed +
+                              (h.soundOff ? " sound=off" : "");
     return sealed(first) + sealed(h.table ? "table =" + escaped(*h.table) : "table none");
 }
 

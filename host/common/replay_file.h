@@ -1,7 +1,7 @@
 // The replay file (.dxr): a game as the machine saw it from outside, small
 // enough to keep every one. Text, one record a line, each line ending in " *"
 // and the CRC-32 of what comes before it as 8 hex digits, so damage is found:
-//   DXR 1 version=5.0 ov1=SHA256 ov2=SHA256 seed=N date=YYYY-MM-DD time=HH:MM:SS.UUUUUU speed=S
+//   DXR 1 version=5.0 ov1=SHA256 ov2=SHA256 seed=N date=YYYY-MM-DD time=HH:MM:SS.UUUUUU speed=S [sound=off]
 //   table none | table =BYTES          the high score file at start-up (%XX escapes)
 //   MICROS key ASCII,SCAN              a key (the extended keyboard's raw codes)
 //   MICROS click X Y BUTTON            a press of button 0 (left) or 1 with the pointer at X, Y
@@ -10,7 +10,8 @@
 //   MICROS end exit|limit SCORE LEVEL ROW   the run ended (last line; missing when cut short)
 // MICROS is the machine's time in microseconds since it was switched on; it
 // never goes backwards. speed is DERRIX.SPD's value, none without the file,
-// unreadable when the game could not read it.
+// unreadable when the game could not read it; sound=off says the game's sound
+// switch started off (it decides which tunes the game plays).
 #pragma once
 
 #include <cstddef>
@@ -43,6 +44,7 @@ struct ReplayHeader {
     Date date;
     std::int64_t timeOfDayMicros = 0;  // the time of day at machine time 0
     std::string speed = "none";        // DERRIX.SPD's value, "none" or "unreadable"
+    bool soundOff = false;             // the game's sound switch at the start
     std::optional<std::string> table;  // DERRIX.HSC's bytes at start-up; none when missing
 };
 

@@ -4,7 +4,6 @@
 #include "services/clock_units.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "services/program_exit.h"
@@ -15,34 +14,12 @@ HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 
 HeadlessHost::HeadlessHost(Options options) : options_(options) {}
 
-std::int64_t HeadlessHost::timeOfDayMicros() {
-    return (options_.startTimeOfDayMicros + static_cast<std::int64_t>(now_)) % microsPerDay;
-}
+std::int64_t HeadlessHost::timeOfDayMicros() { return timeOfDayAfter(options_.startTimeOfDayMicros, now_); }
 
-Date HeadlessHost::today() {
-    namespace chrono = std::chrono;
-    const auto days = (options_.startTimeOfDayMicros + static_cast<std::int64_t>(now_)) / microsPerDay;
-    const chrono::year_month_day start{chrono::year{options_.date.year},
-                                       chrono::month{static_cast<unsigned>(options_.date.month)},
-                                       chrono::day{static_cast<unsigned>(options_.date.day)}};
-    if (!start.ok()) return options_.date;  // a date no calendar has stays as it was set
-    const chrono::year_month_day day{chrono::sys_days{start} + chrono::days{days}};
-    return {static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
-            static_cast<int>(static_cast<unsigned>(day.day()))};
-}
+Date HeadlessHost::today() { return dateAfter(options_.date, options_.startTimeOfDayMicros, now_); }
 
 void HeadlessHost::at(std::uint64_t micros, std::function<void(Machine&)> action) {
-    actions_.emplace(micros, std::move(action));
-}
-
-bool HeadlessHost::runDueActions(Machine& machine) {
-    const std::uint64_t before = machine.keysAndPresses;
-    while (!actions_.empty() && actions_.begin()->first <= now_) {
-        auto action = std::move(actions_.begin()->second);
-        actions_.erase(actions_.begin());
-        action(machine);
-    }
-    return machine.keysAndPresses != before;
+    actions_.at(micros, std::move(action));
 }
 
 void HeadlessHost::checkLimit() {
@@ -58,14 +35,14 @@ void HeadlessHost::checkLimit() {
 
 void HeadlessHost::idleUntil(Machine& machine, std::uint64_t deadline) {
     if (idleHook_) idleHook_(machine);
-    if (runDueActions(machine)) return;
+    if (actions_.runDue(machine, now_)) return;
     for (;;) {
         checkLimit();
         std::uint64_t target = deadline;
-        if (!actions_.empty()) target = std::min(target, actions_.begin()->first);
+        if (const auto next = actions_.next()) target = std::min(target, *next);
         if (options_.limitMicros != 0) target = std::min(target, options_.limitMicros);
         now_ = std::max(now_, target);
-        const bool delivered = runDueActions(machine);
+        const bool delivered = actions_.runDue(machine, now_);
         checkLimit();
         if (delivered || now_ >= deadline) return;
     }

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/common/scheduled_inputs.h"
 #include "player/input_schedule.h"
 #include "services/host.h"
 #include "services/machine.h"
@@ -62,13 +62,11 @@ public:
     bool limitReached() const { return limitReached_; }
 
 private:
-    // Runs the actions due by now; whether they delivered a key or a press.
-    bool runDueActions(Machine& machine);
     void checkLimit();
 
     Options options_;
     std::uint64_t now_ = 0;
-    std::multimap<std::uint64_t, std::function<void(Machine&)>> actions_;
+    ScheduledInputs actions_;
     std::function<void(Machine&)> idleHook_;
     std::vector<SoundEvent> sounds_;
     std::ostream* soundLog_ = nullptr;

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,9 +12,9 @@
 #include <vector>
 
 #include "game/state.h"
-#include "host/common/game_results.h"
 #include "host/common/replay_file.h"
 #include "host/common/replay_recorder.h"
+#include "host/common/replay_watch.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/sim_options.h"
 
@@ -24,7 +22,6 @@ namespace derrix {
 
 class SimReplay {
 public:
-    ~SimReplay();
     // Takes --record, --replay, --verify and --shot-at from the command line; the
     // files they name are taken from the folder the program was started in.
     void configure(const SimOptions& options);
@@ -46,11 +43,8 @@ private:
     std::string replayPath_;
     bool verify_ = false;
     std::vector<std::pair<std::uint64_t, std::string>> shots_;
-    Replay replay_;
+    ReplayWatch watch_;
     std::unique_ptr<ReplayRecorder> recorder_;
-    std::unique_ptr<GameResultWatch> results_;
-    std::vector<GameResult> games_;
-    std::filesystem::path home_, scratch_;
 };
 
 }  // namespace derrix

@@ -1,9 +1,10 @@
 // The desktop program `derrix`: reads the settings file and the command line
 // (which overrides it for one run), opens the SDL host and runs the game until
-// it ends, keeping the sound switch, full screen and the window's size. Two
-// environment variables serve the window tests: DERRIX_SEED=N seeds the
-// generator, DERRIX_TIME=HH:MM:SS starts the time of day there and moves it as
-// derrix-sim's virtual clock would move.
+// it ends, keeping the sound switch, full screen and the window's size, and
+// recording the run into replays/. With --replay it shows a recorded run, with
+// --autoplay the automatic player's. Two environment variables serve the
+// window tests: DERRIX_SEED=N seeds the generator, DERRIX_TIME=HH:MM:SS starts
+// the time of day there.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -26,12 +28,16 @@
 #include "game/state.h"
 #include "host/common/data_folder.h"
 #include "host/common/desktop_options.h"
+#include "host/common/game_recording.h"
+#include "host/common/replay_playback.h"
+#include "host/common/replay_watch.h"
 #include "host/common/settings_file.h"
 #include "host/sdl/sdl_host.h"
 #include "services/machine.h"
 #include "services/program_exit.h"
 #include "services/strings.h"
 #include "services/timing.h"
+#include "player/autoplay.h"
 
 namespace {
 
@@ -40,37 +46,6 @@ std::uint64_t freshSeed() {
     std::random_device device;
     return (std::uint64_t{device()} << 32) ^ std::uint64_t{device()};
 }
-
-// A desktop host whose time of day starts at a given moment and then moves
-// only while the game waits, by as much as each wait would take on derrix-sim's
-// virtual clock: a tick wait to the next tick, any other wait its length, and
-// the game's own work nothing. The game reseeds from the time of day, so a run
-// makes the draws of a simulated run started at the same time of day, however
-// long drawing takes on this machine, until the player's input comes in.
-class PinnedClockHost : public derrix::SdlHost {
-public:
-    PinnedClockHost(std::int64_t startMicros, const derrix::WindowSetup& setup, derrix::GameHooks hooks)
-        : SdlHost(setup, std::move(hooks)), start_(startMicros) {}
-
-    std::int64_t timeOfDayMicros() override {
-        return (start_ + static_cast<std::int64_t>(waited_)) % derrix::microsPerDay;
-    }
-
-    void idleUntil(derrix::Machine& m, std::uint64_t deadline) override {
-        const std::uint64_t before = nowMicros();
-        const std::uint64_t target = derrix::tickStartMicros(derrix::tickAt(deadline)) == deadline
-                                         ? derrix::tickStartMicros(derrix::tickAt(waited_) + 1)
-                                         : waited_ + (deadline > before ? deadline - before : 0);
-        SdlHost::idleUntil(m, deadline);
-        const std::uint64_t after = nowMicros();
-        // Cut short by input: as far as the machine's clock went.
-        waited_ = after >= deadline ? target : std::min(target, waited_ + (after - before));
-    }
-
-private:
-    std::int64_t start_;
-    std::uint64_t waited_ = 0;  // the simulated clock: micros since the game began
-};
 
 }  // namespace
 
@@ -170,6 +145,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A replay named on the command line is taken from the folder the program was started in.
+    const std::string replayPath =
+        parsed.options.replay.empty() ? "" : std::filesystem::absolute(parsed.options.replay).string();
     derrix::enterDataFolder("derrix", argv[0]);
     try {
         derrix::GameState state;
@@ -178,23 +156,61 @@ int main(int argc, char** argv) {
         derrix::GameHooks hooks;
         hooks.soundOff = [&state] { return state.soundOff; };
         hooks.typingText = [&state] { return state.typingInitials; };
-        hooks.soundSwitched = [&kept](bool off) { kept.soundSwitched(off); };
+        const bool watching = !replayPath.empty();
+        // A replay's sound switch is the recording's, and not the player's to keep.
+        if (!watching) hooks.soundSwitched = [&kept](bool off) { kept.soundSwitched(off); };
         const derrix::WindowSetup setup{run.windowWidth, run.windowHeight, run.fullScreen, run.integerScaling};
-        std::unique_ptr<derrix::SdlHost> hostHolder =
-            pinnedTime ? std::make_unique<PinnedClockHost>(*pinnedTime, setup, hooks)
-                       : std::make_unique<derrix::SdlHost>(setup, hooks);
-        derrix::SdlHost& host = *hostHolder;
+        derrix::SdlHost host(setup, hooks);
         if (noDisplay()) {
             std::cerr << "derrix: there is no display to open the game's window on; start it on a desktop, "
                          "or set SDL_VIDEODRIVER to choose a video driver\n";
             return 1;
         }
+        if (pinnedTime) host.setStart(host.today(), *pinnedTime);
         derrix::Machine machine(host);
+
+        derrix::ReplayWatch replay;
+        std::unique_ptr<derrix::AutoPlayer> player;
+        std::unique_ptr<derrix::GameRecording> recording;
+        if (watching) {
+            if (const std::string why = replay.prepare(replayPath, host, state); !why.empty()) {
+                std::cerr << "derrix: " << why << '\n';
+                return 2;
+            }
+            host.setStart(replay.replay().header.date, replay.replay().header.timeOfDayMicros);
+            host.setLimit(derrix::replayLimit(replay.replay()));
+            host.watch(derrix::WindowUse::replay, std::filesystem::path(replayPath).filename().string());
+        } else {
+            if (parsed.options.autoplay) {
+                derrix::AutoPlayer::Options options;
+                options.games = std::numeric_limits<int>::max();
+                options.seed = state.random.state + 1;
+                player = std::make_unique<derrix::AutoPlayer>(host, options);
+                if (!player->ready()) {
+                    std::cerr << "derrix: the automatic player cannot read DERRIX.OV2\n";
+                    return 2;
+                }
+                player->attach();
+                host.watch(derrix::WindowUse::demo, "");
+            }
+            recording = std::make_unique<derrix::GameRecording>(machine, state, host.today(), host.timeOfDayMicros(),
+                                                                 std::cerr);
+        }
+        const derrix::PhaseTrace phases = [&](const char* phase, const derrix::GameState& s) {
+            if (recording) recording->phase(host.nowMicros(), phase, s);
+            if (watching) replay.phase(host.nowMicros(), phase, s);
+        };
         int status = 0;
         try {
-            derrix::runGame(machine, state);
+            derrix::runGame(machine, state, phases);
         } catch (const derrix::ProgramExit& exit) {
             status = exit.status;
+        }
+        if (recording) recording->finish(host.nowMicros(), !host.hostEnded(), state);
+        if (watching) {
+            const std::string difference = replay.difference(host.nowMicros(), !host.hostEnded(), state);
+            if (!difference.empty()) std::cerr << "derrix: the replay did not play as recorded: " << difference << '\n';
+            host.showEnd(machine);
         }
         kept.leaving(host, run, parsed.options.scale.has_value());
         return status;

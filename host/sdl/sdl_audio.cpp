@@ -1,7 +1,7 @@
 // The SDL audio device of the desktop speaker and its callback. The callback
-// renders samples for host times a little in the past (more than a buffer plus
-// the most the machine's clock trails real time), so that a click scheduled
-// between two callbacks is never lost, only delayed.
+// renders samples for machine times a little in the past (more than a buffer
+// plus a wake-up's lag), so that a click scheduled between two callbacks is
+// never lost, only delayed.
 #include "host/sdl/sdl_audio.h"
 
 #include <SDL.h>
@@ -143,6 +143,12 @@ void SdlAudio::hold(bool paused, std::uint64_t heldMicros) {
     if (device_ != 0) SDL_UnlockAudioDevice(device_);
 }
 
+void SdlAudio::follow(std::int64_t behindMicros) {
+    if (device_ != 0) SDL_LockAudioDevice(device_);
+    behindMicros_ = behindMicros;
+    if (device_ != 0) SDL_UnlockAudioDevice(device_);
+}
+
 void SdlAudio::callback(void* self, std::uint8_t* stream, int bytes) {
     static_cast<SdlAudio*>(self)->fill(reinterpret_cast<float*>(stream),
                                        bytes / static_cast<int>(sizeof(float)));
@@ -155,7 +161,8 @@ void SdlAudio::fill(float* out, int count) {
         return;
     }
     const std::uint64_t now = hostMicros();
-    const std::uint64_t running = now > heldMicros_ ? now - heldMicros_ : 0;
+    const std::int64_t machine = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(heldMicros_) - behindMicros_;
+    const std::uint64_t running = machine > 0 ? static_cast<std::uint64_t>(machine) : 0;
     std::uint64_t renderNow = running > latencyMicros_ ? running - latencyMicros_ : 0;
     if (resumeFrom_ != 0) {
         renderNow = std::min(renderNow, resumeFrom_);

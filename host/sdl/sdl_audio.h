@@ -32,6 +32,9 @@ public:
     // While paused the speaker is silent and its notes wait; heldMicros is the
     // host time spent paused, which the speaker's clock leaves out.
     void hold(bool paused, std::uint64_t heldMicros);
+    // The machine's clock stands `micros` behind the host's running clock
+    // (pauses left out): its sounds are played that much later.
+    void follow(std::int64_t behindMicros);
 
 private:
     bool openDevice();
@@ -46,6 +49,7 @@ private:
     std::uint64_t latencyMicros_ = 0;  // how far behind the host clock samples are rendered
     bool paused_ = false;              // guarded by the device lock, as the synthesiser is
     std::uint64_t heldMicros_ = 0;
+    std::int64_t behindMicros_ = 0;
     std::unique_ptr<SquareSynth> synth_;
     std::unique_ptr<AudioClock> clock_;
     std::uint64_t silentSince_ = 0;         // host micros when settle first found it played out; 0: not yet

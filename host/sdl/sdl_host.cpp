@@ -1,6 +1,7 @@
 // The desktop host's clock, calendar, input and presenting. Waits block in
 // SDL_WaitEventTimeout for whole milliseconds, paced by host/common/pacing (at
-// most once a 10 ms quantum, 50 ms once idle; input wakes at once). A present
+// most once a 10 ms quantum, 50 ms once idle; input wakes at once and is
+// delivered at the machine's time then). A present
 // happens when the machine's picture really changed, at most once a display
 // frame (the answer to a key or a click at once), never while the window is
 // minimised, and pushes only the rectangles that changed. Window and textures live in sdl_screen, the speaker in sdl_audio,
@@ -38,11 +39,12 @@ constexpr std::uint64_t frameMicros = 16667;  // the display's rate, about 60 Hz
 // The process wakes at most once a quantum. A game that polls every
 // millisecond makes the polls in between at once, its clock catching up with
 // real time: a thousand wake-ups a second would cost more than the game itself.
-// With nothing shown and no input for a while the quantum grows. After a long
-// stretch without waiting the machine's clock jumps to maxLag behind real time;
-// a wake-up's own lateness stays well within it.
+// With nothing shown and no input for a while the quantum grows. After a stall
+// of more than maxLag the machine's clock drops the rest rather than race.
 constexpr PacingLimits desktopPacing{
-    .quantum = 10000, .maxLag = 25000, .idleQuantum = 50000, .idleAfter = 200000, .maxSleep = 1000000};
+    .quantum = 10000, .maxLag = 250000, .idleQuantum = 50000, .idleAfter = 200000, .maxSleep = 1000000};
+// A replay's single step: one tick of the timer, the game's own beat.
+constexpr std::uint64_t stepMicros = 54925;
 
 // The key table goes by USB usage numbers, which SDL's scancodes are.
 static_assert(keys::usageA == SDL_SCANCODE_A && keys::usageZ == SDL_SCANCODE_Z);
@@ -106,6 +108,19 @@ SdlHost::SdlHost(const WindowSetup& setup, GameHooks hooks)
     screen_->showPointer(false);
     audio_ = std::make_unique<SdlAudio>(start_);
     if (hooks_.soundOff) soundOffSeen_ = hooks_.soundOff();
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t t = system_clock::to_time_t(now);
+    const std::tm local = localNow(t);
+    const std::int64_t sinceEpoch = duration_cast<microseconds>(now.time_since_epoch()).count();
+    const std::int64_t fraction = std::clamp<std::int64_t>(sinceEpoch - std::int64_t{t} * 1000000, 0, 999999);
+    const std::int64_t seconds = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
+    setStart(Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, seconds * 1000000 + fraction);
+}
+
+void SdlHost::setStart(Date date, std::int64_t timeOfDayMicros) {
+    startDate_ = date;
+    startTimeOfDay_ = timeOfDayMicros;
 }
 
 SdlHost::~SdlHost() {
@@ -122,27 +137,26 @@ std::uint64_t SdlHost::steadyMicros() const {
 // While paused this clock stands still, and with it the machine's.
 std::uint64_t SdlHost::realMicros() { return pause_.runningMicros(steadyMicros()); }
 
-std::uint64_t SdlHost::nowMicros() { return pacing_.machineMicros(realMicros()); }
+std::uint64_t SdlHost::nowMicros() { return pacing_.machineMicros(); }
 
-std::int64_t SdlHost::timeOfDayMicros() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t t = system_clock::to_time_t(now);
-    const std::tm local = localNow(t);
-    const std::int64_t sinceEpoch = duration_cast<microseconds>(now.time_since_epoch()).count();
-    const std::int64_t fraction = std::clamp<std::int64_t>(sinceEpoch - std::int64_t{t} * 1000000, 0, 999999);
-    const std::int64_t seconds = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
-    // The time spent paused is taken out of the time of day the game reads.
-    const auto held = static_cast<std::int64_t>(pause_.heldMicros(steadyMicros()) % microsPerDay);
-    return (seconds * 1000000 + fraction - held + microsPerDay) % microsPerDay;
+// The calendar moves with the machine's clock: a paused game's time of day
+// stands still, and a replay reads the same times as its recording.
+std::int64_t SdlHost::timeOfDayMicros() { return timeOfDayAfter(startTimeOfDay_, pacing_.machineMicros()); }
+
+Date SdlHost::today() { return dateAfter(startDate_, startTimeOfDay_, pacing_.machineMicros()); }
+
+void SdlHost::sound(const SoundEvent& event) {
+    // A replay running faster, or standing, is watched in silence.
+    if (pacing_.speed() != 1 || pacing_.held()) return;
+    audio_->play(event);
 }
 
-Date SdlHost::today() {
-    const std::tm local = localNow(std::time(nullptr));
-    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+void SdlHost::followClock() {
+    const std::int64_t behind = pacing_.behindMicros();
+    if (behind == audioBehind_) return;
+    audioBehind_ = behind;
+    audio_->follow(behind);
 }
-
-void SdlHost::sound(const SoundEvent& event) { audio_->play(event); }
 
 void SdlHost::present(const Machine& m) { showChanges(m); }
 
@@ -203,7 +217,19 @@ bool SdlHost::fullScreen() const { return screen_->fullScreen(); }
 
 Point SdlHost::windowedSize() const { return screen_->windowedSize(); }
 
-Overlay SdlHost::overlay() const { return {pause_.paused(), soundOffSeen_}; }
+Overlay SdlHost::overlay() const {
+    Overlay marks{pause_.paused(), soundOffSeen_, ""};
+    if (use_ == WindowUse::demo) marks.caption = "DEMO - PRESS A KEY TO LEAVE";
+    if (use_ == WindowUse::replay) {
+        const unsigned speed = pacing_.speed();
+        const std::string how = ended_          ? "OVER - PRESS A KEY TO LEAVE"
+                                : pacing_.held() ? "PAUSED"
+                                : speed == 0     ? "MAX"
+                                                 : std::to_string(speed) + "X";
+        marks.caption = "REPLAY " + how + "  " + watchName_;
+    }
+    return marks;
+}
 
 void SdlHost::watchSound() {
     if (!hooks_.soundOff) return;
@@ -220,10 +246,11 @@ void SdlHost::waitWhilePaused(Machine& m) {
             m.frameDirty = false;
             showChanges(m);
         }
+        // Input after the one that goes on waits for the next wait's delivery.
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, 250) != 0) {
             handle(m, event);
-            while (SDL_PollEvent(&event) != 0) handle(m, event);
+            while (pause_.paused() && SDL_PollEvent(&event) != 0) handle(m, event);
         }
     }
     audio_->hold(false, pause_.heldMicros(steadyMicros()));
@@ -244,38 +271,124 @@ std::optional<std::uint64_t> SdlHost::presentDue() {
     return lookedOnce_ && !answering_ ? lastLookMicros_ + frameMicros : 0;
 }
 
-bool SdlHost::sleepForInput(std::uint64_t micros) {
-    // Whole milliseconds, rounded up, and at least one: the wait never spins.
+bool SdlHost::waitForInput(std::uint64_t micros) {
     if (pause_.paused()) {
         waitWhilePaused(*waiting_);
-        return false;
+        return pointerHeld_.has_value();
     }
+    // Whole milliseconds, rounded up, and at least one: the wait never spins.
     const int ms = static_cast<int>(std::clamp<std::uint64_t>((micros + 999) / 1000, 1, 1000));
     audio_->settle();
+    return SDL_WaitEventTimeout(nullptr, ms) != 0 || pointerHeld_.has_value();
+}
+
+bool SdlHost::deliverInput() {
+    Machine& m = *waiting_;
+    delivering_ = true;
     bool delivered = false;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, ms) != 0) {
-        delivered = handle(*waiting_, event);
-        while (SDL_PollEvent(&event) != 0) delivered = handle(*waiting_, event) || delivered;
+    try {
+        if (pointerHeld_) followPointer(m, *pointerHeld_);
+        pointerHeld_.reset();
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) delivered = handle(m, event) || delivered;
+    } catch (...) {
+        delivering_ = false;
+        throw;
     }
+    delivering_ = false;
     delivered_ = delivered_ || delivered;
     return delivered;
 }
 
-bool SdlHost::pollInput() {
-    bool delivered = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) delivered = handle(*waiting_, event) || delivered;
-    delivered_ = delivered_ || delivered;
-    return delivered;
+bool SdlHost::runScheduled(std::uint64_t machineMicros) { return scheduled_.runDue(*waiting_, machineMicros); }
+
+void SdlHost::at(std::uint64_t micros, std::function<void(Machine&)> input) { scheduled_.at(micros, std::move(input)); }
+
+void SdlHost::watch(WindowUse use, std::string name) {
+    use_ = use;
+    watchName_ = std::move(name);
+    screen_->showPointer(use_ != WindowUse::play);
+}
+
+void SdlHost::setLimit(std::uint64_t micros) {
+    limit_ = micros;
+    // The clock stops exactly there, as derrix-sim's does.
+    if (micros != 0) scheduled_.at(micros, [](Machine&) {});
+}
+
+void SdlHost::steer(const SDL_Event& event) {
+    const SDL_Keycode key = event.key.keysym.sym;
+    const std::uint64_t real = realMicros();
+    if (use_ == WindowUse::demo || ended_) {
+        ended_ = false;
+        leave();
+    }
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_q:
+            leave();
+        case SDLK_SPACE:
+        case SDLK_p:
+        case SDLK_PAUSE:
+            pacing_.hold(!pacing_.held(), real);
+            break;
+        case SDLK_RIGHT:
+        case SDLK_PERIOD:
+            pacing_.hold(true, real);
+            pacing_.step(stepMicros);
+            break;
+        case SDLK_1:
+        case SDLK_2:
+        case SDLK_4:
+        case SDLK_8:
+            pacing_.setSpeed(static_cast<unsigned>(key - SDLK_0), real);
+            break;
+        case SDLK_0:
+            pacing_.setSpeed(0, real);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlHost::leave() {
+    hostEnded_ = true;
+    throw ProgramExit{0};
+}
+
+void SdlHost::showEnd(Machine& m) {
+    if (use_ != WindowUse::replay) return;
+    ended_ = true;
+    waiting_ = &m;
+    try {
+        for (;;) {
+            if (screen_->visible() && stale(m)) {
+                m.frameDirty = false;
+                showChanges(m);
+            }
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 250) != 0) {
+                handle(m, event);
+                while (SDL_PollEvent(&event) != 0) handle(m, event);
+            }
+        }
+    } catch (const ProgramExit&) {
+    }
 }
 
 // The player's pointer is never moved: the game's follows it, held in its box.
 void SdlHost::pointerMoved(Machine& m, int wx, int wy) {
+    if (use_ != WindowUse::play) return;  // the pointer on the picture is the replay's
     const ViewRect view = screen_->view();
     if (view.empty()) return;
     const PointerSpot spot = spotInView(view, wx, wy);
     screen_->showPointer(!spot.overPicture);
+    // A move that comes while the machine's clock stands (a pause) reaches the
+    // game with the next input it delivers, at a moment a replay can repeat.
+    if (!delivering_) {
+        pointerHeld_ = spot.screen;
+        return;
+    }
     followPointer(m, spot.screen);
 }
 
@@ -288,6 +401,10 @@ bool SdlHost::handleKey(Machine& m, const SDL_Event& event) {
         return false;
     }
     const bool repeat = event.key.repeat != 0;
+    if (use_ != WindowUse::play) {
+        if (!repeat || sym.sym == SDLK_RIGHT || sym.sym == SDLK_PERIOD) steer(event);
+        return false;
+    }
     const bool typing = hooks_.typingText && hooks_.typingText();
     if (sym.scancode == SDL_SCANCODE_PAUSE) {
         pause_.keyReachesGame(usagePause, 0, repeat, typing, steadyMicros());
@@ -301,7 +418,7 @@ bool SdlHost::handleKey(Machine& m, const SDL_Event& event) {
     mods.numLock = (sym.mod & KMOD_NUM) != 0;
     const auto key = keys::pcKey(static_cast<int>(sym.scancode), static_cast<int>(sym.sym), mods);
     if (!key) return false;
-    if (key->ascii == 3) throw ProgramExit{0};  // ctrl+C
+    if (key->ascii == 3) leave();  // ctrl+C
     if (!pause_.keyReachesGame(static_cast<int>(sym.scancode), key->ascii, repeat, typing, steadyMicros())) {
         return false;
     }
@@ -312,7 +429,7 @@ bool SdlHost::handleKey(Machine& m, const SDL_Event& event) {
 bool SdlHost::handle(Machine& m, const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            throw ProgramExit{0};
+            leave();
         case SDL_KEYDOWN:
             return handleKey(m, event);
         case SDL_MOUSEMOTION:
@@ -323,6 +440,8 @@ bool SdlHost::handle(Machine& m, const SDL_Event& event) {
                                : event.button.button == SDL_BUTTON_RIGHT ? 1
                                                                          : -1;
             if (button < 0) return false;
+            if (use_ == WindowUse::demo || ended_) leave();
+            if (use_ != WindowUse::play) return false;
             pointerMoved(m, event.button.x, event.button.y);
             if (!pause_.buttonReachesGame(steadyMicros())) return false;
             clickAt(m, {m.mouse.x, m.mouse.y}, button);
@@ -340,7 +459,8 @@ bool SdlHost::handle(Machine& m, const SDL_Event& event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
-                    pause_.pause(steadyMicros());  // the next wait holds the game
+                    // The next wait holds the game; a replay watched goes on.
+                    if (use_ == WindowUse::play) pause_.pause(steadyMicros());
                     break;
                 default:
                     break;
@@ -364,7 +484,13 @@ void SdlHost::idleUntil(Machine& m, std::uint64_t deadline) {
     if (delivered_) answering_ = true;
     delivered_ = false;
     waiting_ = &m;
+    if (idleHook_) idleHook_(m);
     pacing_.idleUntil(*this, deadline);
+    followClock();
+    if (limit_ != 0 && pacing_.machineMicros() >= limit_) {
+        limitReached_ = true;
+        leave();
+    }
 }
 
 }  // namespace derrix

@@ -1,13 +1,18 @@
-// The desktop host: the machine's clock from the steady clock, the time of day
-// and date from the local calendar, input from SDL's keyboard and mouse events,
-// the screen in an SDL window and the speaker through SDL audio. Waiting blocks
-// in SDL's event wait, paced by host/common/pacing, so a game that polls costs
-// next to nothing; presents push only what changed.
+// The desktop host: the machine's clock paced against the steady clock, the
+// time of day and date moving on from where they stood at the start with the
+// machine's clock, input from SDL's keyboard and mouse events delivered at
+// moments of machine time, the screen in an SDL window and the speaker through
+// SDL audio. Waiting blocks in SDL's event wait, paced by host/common/pacing,
+// so a game that polls costs next to nothing; presents push only what changed.
+// The window can also be watched: a replay's inputs, or the automatic
+// player's, come from a schedule, and the player's keys steer the watching.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -16,9 +21,11 @@
 #include "host/common/overlay.h"
 #include "host/common/pacing.h"
 #include "host/common/pause.h"
+#include "host/common/scheduled_inputs.h"
 #include "host/sdl/sdl_screen.h"
 #include "services/frame.h"
 #include "services/host.h"
+#include "player/input_schedule.h"
 
 union SDL_Event;
 
@@ -26,7 +33,10 @@ namespace derrix {
 
 class SdlAudio;
 
-class SdlHost : public Host, private PacedHost {
+// What the window is for: a game, a replay being watched, or the automatic player's demo.
+enum class WindowUse { play, replay, demo };
+
+class SdlHost : public Host, public InputSchedule, private PacedHost {
 public:
     // Starts SDL and opens the window; throws std::runtime_error when it cannot.
     // The sound stays off when no audio device opens.
@@ -42,6 +52,25 @@ public:
     void present(const Machine& machine) override;
     void sound(const SoundEvent& event) override;
 
+    // Where the computer's calendar stands when the machine starts (the local
+    // clock's time by default); set before the run.
+    void setStart(Date date, std::int64_t timeOfDayMicros);
+
+    // Inputs at moments of machine time (a replay, the automatic player).
+    void at(std::uint64_t micros, std::function<void(Machine&)> input) override;
+    void setIdleHook(std::function<void(Machine&)> hook) override { idleHook_ = std::move(hook); }
+    // Watching instead of playing: the player's input steers the watching and
+    // never reaches the game. `name` is the replay's, shown over the picture.
+    void watch(WindowUse use, std::string name);
+    // A replay ends (ProgramExit) when the machine's clock reaches this.
+    void setLimit(std::uint64_t micros);
+    bool limitReached() const { return limitReached_; }
+    // Whether the host ended the run (the window closed, Ctrl+C, a key ending
+    // a demo, a replay's limit) rather than the game by itself.
+    bool hostEnded() const { return hostEnded_; }
+    // After a replay: shows its last picture, marked as the end, until a key, a click or closing.
+    void showEnd(Machine& machine);
+
     // What the settings file keeps of the window.
     bool fullScreen() const;
     Point windowedSize() const;
@@ -52,10 +81,12 @@ private:
     // The pacing's side: the steady clock with the pauses taken out (the time
     // the machine lives in), sleeping in SDL's event wait, and presents.
     std::uint64_t realMicros() override;
-    bool sleepForInput(std::uint64_t micros) override;
-    bool pollInput() override;
+    bool waitForInput(std::uint64_t micros) override;
+    bool deliverInput() override;
     bool refresh() override;
     std::optional<std::uint64_t> presentDue() override;
+    std::optional<std::uint64_t> nextScheduled() override { return scheduled_.next(); }
+    bool runScheduled(std::uint64_t machineMicros) override;
 
     // Waits, showing the paused notice, until a click or a key goes on.
     void waitWhilePaused(Machine& m);
@@ -66,6 +97,12 @@ private:
     // Delivers one event into the machine; true when it was a key or a button press.
     bool handle(Machine& m, const SDL_Event& event);
     bool handleKey(Machine& m, const SDL_Event& event);
+    // Ends the run from outside the game (ProgramExit).
+    [[noreturn]] void leave();
+    // A key while watching: pause, step, speed, leave.
+    void steer(const SDL_Event& event);
+    // The speaker follows the machine's clock; silent while a replay runs faster or stands.
+    void followClock();
     // The host pointer moved to a window point: moves the machine's pointer there.
     void pointerMoved(Machine& m, int wx, int wy);
     // Whether the window may show something other than the machine's screen.
@@ -83,6 +120,20 @@ private:
     std::unique_ptr<Frame> withOverlay_;  // that picture with the host's marks over it
     Pacing pacing_;
     Machine* waiting_ = nullptr;  // the machine whose wait is being paced
+
+    Date startDate_;
+    std::int64_t startTimeOfDay_ = 0;
+    ScheduledInputs scheduled_;
+    std::function<void(Machine&)> idleHook_;
+    WindowUse use_ = WindowUse::play;
+    std::string watchName_;
+    std::uint64_t limit_ = 0;  // 0: none
+    bool limitReached_ = false;
+    bool hostEnded_ = false;
+    bool ended_ = false;       // a replay's end is being shown
+    bool delivering_ = false;  // inside deliverInput: input may reach the game now
+    std::optional<Point> pointerHeld_;  // a pointer move that came while it could not be delivered
+    std::int64_t audioBehind_ = 0;
 
     GameHooks hooks_;
     PauseSwitch pause_;

@@ -27,6 +27,9 @@ TEST(DesktopOptions, ReadsEveryOption) {
     // The last of two opposite options wins.
     EXPECT_EQ(parseDesktopOptions({"--fullscreen", "--window"}).options.fullScreen, false);
     EXPECT_EQ(parseDesktopOptions({"--mute", "--sound"}).options.sound, true);
+    EXPECT_EQ(parseDesktopOptions({"--replay", "-odd name.dxr"}).options.replay, "-odd name.dxr");
+    EXPECT_EQ(parseDesktopOptions({"--replay=x.dxr"}).options.replay, "x.dxr");
+    EXPECT_TRUE(parseDesktopOptions({"--autoplay"}).options.autoplay);
 }
 
 TEST(DesktopOptions, NamesWhatIsWrong) {
@@ -43,6 +46,9 @@ TEST(DesktopOptions, NamesWhatIsWrong) {
         {{"--scale", "9"}, "--scale takes a number from 1 to 8, not \"9\""},
         {{"--scale", "two"}, "--scale takes a number from 1 to 8, not \"two\""},
         {{"--mute=yes"}, "option --mute takes no value"},
+        {{"--replay"}, "--replay needs a replay file"},
+        {{"--replay="}, "--replay needs a replay file"},
+        {{"--replay", "a.dxr", "--autoplay"}, "--replay and --autoplay cannot go together"},
     };
     for (const Case& c : cases) EXPECT_EQ(parseDesktopOptions(c.args).error, c.error);
 }
@@ -59,7 +65,7 @@ TEST(DesktopOptions, HelpListsOptionsAndKeys) {
     const std::string help = desktopHelp();
     for (const char* word : {"--fullscreen", "--window", "--mute", "--sound", "--scale N", "--integer-scaling",
                              "-h, --help", "-v, --version", "P or Pause", "F11", "derrix.ini",
-                             "XDG_DATA_HOME"}) {
+                             "XDG_DATA_HOME", "--replay FILE", "--autoplay", "replays/"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

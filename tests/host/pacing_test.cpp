@@ -1,14 +1,19 @@
-// The hosts' pacing against a fake real clock: the machine's clock never
-// trails by more than the lag cap, catches up after a stall without sleeping,
-// does not drift over an hour, wakes at most once a quantum (a longer one when
-// idle), and still wakes at once for input and for a present that comes due.
+// The hosts' pacing against a fake real clock: the machine's clock moves only
+// inside waits and never runs ahead of real time, catches up after a stall
+// without sleeping (dropping a lag beyond the cap), does not drift over an
+// hour, wakes at most once a quantum (a longer one when idle), wakes at once
+// for input and for a present that comes due, runs faster, holds and steps for
+// a replay, and delivers input so that a replay of it runs the same waits.
 #include "host/common/pacing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace derrix {
@@ -19,36 +24,43 @@ constexpr std::uint64_t ms = 1000;
 // A host whose real clock moves only when it sleeps (or when a test moves it).
 class FakeHost : public PacedHost {
 public:
+    Pacing* pacing = nullptr;
     std::uint64_t now = 0;
     std::uint64_t lateness = 0;             // how late each wake-up comes
     std::vector<std::uint64_t> inputs;      // real times at which a click arrives, ascending
+    std::vector<std::uint64_t> deliveredAt; // the machine time each click was delivered at
+    std::multimap<std::uint64_t, bool> scheduled;  // machine time -> whether it ends the wait
+    std::vector<std::uint64_t> scheduledRunAt;
     std::optional<std::uint64_t> due;       // a present waiting, due then
     int sleeps = 0;
-    int polls = 0;
+    int looks = 0;
     int presents = 0;
     std::vector<std::uint64_t> sleepLengths;
+    std::function<void()> onSleep;          // what the player does while the host sleeps
 
     std::uint64_t realMicros() override { return now; }
-    bool sleepForInput(std::uint64_t micros) override {
+    bool waitForInput(std::uint64_t micros) override {
         ++sleeps;
+        if (onSleep) onSleep();
         const std::uint64_t whole = std::max<std::uint64_t>(1, (micros + ms - 1) / ms) * ms;
         sleepLengths.push_back(whole);
         const std::uint64_t until = now + whole;
         if (!inputs.empty() && inputs.front() <= until) {
             now = std::max(now, inputs.front()) + lateness;
-            inputs.erase(inputs.begin());
             return true;
         }
         now = until + lateness;
         return false;
     }
-    bool pollInput() override {
-        ++polls;
-        if (!inputs.empty() && inputs.front() <= now) {
+    bool deliverInput() override {
+        ++looks;
+        bool delivered = false;
+        while (!inputs.empty() && inputs.front() <= now) {
             inputs.erase(inputs.begin());
-            return true;
+            deliveredAt.push_back(pacing->machineMicros());
+            delivered = true;
         }
-        return false;
+        return delivered;
     }
     bool refresh() override {
         if (!due || now < *due) return false;
@@ -57,84 +69,89 @@ public:
         return true;
     }
     std::optional<std::uint64_t> presentDue() override { return due; }
+    std::optional<std::uint64_t> nextScheduled() override {
+        if (scheduled.empty()) return std::nullopt;
+        return scheduled.begin()->first;
+    }
+    bool runScheduled(std::uint64_t machine) override {
+        bool ends = false;
+        while (!scheduled.empty() && scheduled.begin()->first <= machine) {
+            ends = ends || scheduled.begin()->second;
+            scheduledRunAt.push_back(machine);
+            scheduled.erase(scheduled.begin());
+        }
+        return ends;
+    }
 };
 
 // The game's poll: one pass of its loop waits a millisecond of machine time.
-void poll(Pacing& pacing, FakeHost& host) {
-    pacing.idleUntil(host, pacing.machineMicros(host.realMicros()) + ms);
-}
+void poll(Pacing& pacing, FakeHost& host) { pacing.idleUntil(host, pacing.machineMicros() + ms); }
 
 PacingLimits busyLimits() {
     PacingLimits limits;
     limits.quantum = 10 * ms;
-    limits.maxLag = 25 * ms;
+    limits.maxLag = 250 * ms;
     limits.idleQuantum = 50 * ms;
     limits.idleAfter = 200 * ms;
     return limits;
 }
 
-TEST(Pacing, MachineClockTrailsRealTimeByAtMostTheLagCapAndNeverGoesBack) {
-    Pacing pacing(busyLimits());
-    EXPECT_EQ(pacing.machineMicros(0), 0u);
-    EXPECT_EQ(pacing.machineMicros(10 * ms), 0u);  // within the cap: it waits for the machine
-    EXPECT_EQ(pacing.machineMicros(1000 * ms), 975 * ms);
-    EXPECT_EQ(pacing.machineMicros(990 * ms), 975 * ms);
-    EXPECT_EQ(pacing.machineMicros(1000 * ms + 1), 975 * ms + 1);
-}
-
-TEST(Pacing, CatchesUpAfterAStallWithoutSleeping) {
+struct Fixture {
+    explicit Fixture(const PacingLimits& limits = busyLimits()) : pacing(limits) { host.pacing = &pacing; }
+    Pacing pacing;
     FakeHost host;
-    Pacing pacing(busyLimits());
-    for (int i = 0; i < 100; ++i) poll(pacing, host);
-    host.now += 20 * ms;  // a slow present: the machine falls 20 ms behind
-    const int sleepsBefore = host.sleeps;
-    std::uint64_t last = pacing.machineMicros(host.now);
-    int catchUpPolls = 0;
-    while (pacing.machineMicros(host.now) + ms <= host.now) {
-        poll(pacing, host);
-        const std::uint64_t t = pacing.machineMicros(host.now);
-        EXPECT_EQ(t, last + ms);  // each poll is one millisecond of machine time
-        last = t;
-        ++catchUpPolls;
+};
+
+TEST(Pacing, CatchesUpAfterAStallWithoutSleepingAndDropsALongOne) {
+    struct Case {
+        const char* what;
+        std::uint64_t stall;
+        std::uint64_t caughtUp;  // machine time run without a sleep
+    };
+    const Case cases[] = {{"a slow present", 20 * ms, 20 * ms}, {"a stopped process", 10000 * ms, 250 * ms}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        for (int i = 0; i < 100; ++i) poll(f.pacing, f.host);
+        f.host.now += c.stall;
+        const int sleepsBefore = f.host.sleeps;
+        const std::uint64_t from = f.pacing.machineMicros();
+        std::uint64_t last = from;
+        while (f.host.sleeps == sleepsBefore) {
+            poll(f.pacing, f.host);
+            EXPECT_EQ(f.pacing.machineMicros(), last + ms);  // each poll is one millisecond of machine time
+            last = f.pacing.machineMicros();
+        }
+        EXPECT_GE(last - from, c.caughtUp);
+        EXPECT_LE(last - from, c.caughtUp + 2 * ms);
     }
-    EXPECT_EQ(host.sleeps, sleepsBefore);
-    EXPECT_GE(catchUpPolls, 15);
-    EXPECT_LE(catchUpPolls, 25);
 }
 
-TEST(Pacing, NoDriftOverAnHour) {
+TEST(Pacing, NoDriftOverAnHourAndNeverAhead) {
     struct Case {
         const char* what;
         std::uint64_t idleAfter;
-        bool everyPoll;  // every millisecond of the hour is a poll of the game
     };
-    // Idle, the 50 ms quantum outruns the 25 ms lag cap: the clock skips the
-    // polls in between, as on a slower machine, but still keeps to real time.
-    const Case cases[] = {{"busy", 3600ull * 1000 * ms, true}, {"idle", 200 * ms, false}};
+    const Case cases[] = {{"busy", 3600ull * 1000 * ms}, {"idle", 200 * ms}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PacingLimits limits = busyLimits();
         limits.idleAfter = c.idleAfter;
-        FakeHost host;
-        host.lateness = 150;  // every wake-up comes a little late
-        Pacing pacing(limits);
+        Fixture f(limits);
+        f.host.lateness = 150;  // every wake-up comes a little late
         std::uint64_t polls = 0;
         std::uint64_t worstLag = 0;
-        std::uint64_t last = 0;
-        while (host.now < 3600ull * 1000 * ms) {
-            poll(pacing, host);
+        while (f.host.now < 3600ull * 1000 * ms) {
+            poll(f.pacing, f.host);
             ++polls;
-            const std::uint64_t t = pacing.machineMicros(host.now);
-            ASSERT_LE(t, host.now);
-            ASSERT_GE(t, last);
-            last = t;
-            worstLag = std::max(worstLag, host.now - t);
+            const std::uint64_t t = f.pacing.machineMicros();
+            ASSERT_LE(t, f.host.now);
+            worstLag = std::max(worstLag, f.host.now - t);
         }
-        EXPECT_LE(worstLag, 25 * ms);
-        if (c.everyPoll) {
-            EXPECT_GE(polls, 3600ull * 1000 - 25);
-            EXPECT_LE(polls, 3600ull * 1000 + 1);
-        }
+        // Every millisecond of the hour is a poll of the game: none is skipped.
+        EXPECT_GE(polls, 3600ull * 1000 - 60);
+        EXPECT_LE(polls, 3600ull * 1000 + 1);
+        EXPECT_LE(worstLag, 51 * ms);
     }
 }
 
@@ -152,56 +169,163 @@ TEST(Pacing, WakesAtMostOnceAQuantumThenLessWhenIdle) {
         SCOPED_TRACE(c.what);
         PacingLimits limits = busyLimits();
         limits.idleAfter = c.idleAfter;
-        FakeHost host;
-        Pacing pacing(limits);
-        while (host.now < 1000 * ms) poll(pacing, host);  // settle
-        const int sleeps0 = host.sleeps;
-        const int polls0 = host.polls;
-        const std::uint64_t t0 = host.now;
-        while (host.now < t0 + 10000 * ms) poll(pacing, host);
-        const double seconds = static_cast<double>(host.now - t0) / 1e6;
-        const double wakes = (host.sleeps - sleeps0 + host.polls - polls0) / seconds;
+        Fixture f(limits);
+        while (f.host.now < 1000 * ms) poll(f.pacing, f.host);  // settle
+        const int sleeps0 = f.host.sleeps;
+        const int looks0 = f.host.looks;
+        const std::uint64_t t0 = f.host.now;
+        while (f.host.now < t0 + 10000 * ms) poll(f.pacing, f.host);
+        const double seconds = static_cast<double>(f.host.now - t0) / 1e6;
+        const double wakes = (f.host.sleeps - sleeps0 + f.host.looks - looks0) / seconds;
         const double expected = 1e6 / static_cast<double>(c.quantum);
         EXPECT_LE(wakes, expected * 1.02);
         EXPECT_GE(wakes, expected * 0.9);
-        EXPECT_EQ(pacing.quantumAt(host.now), c.quantum);
+        EXPECT_EQ(f.pacing.quantumAt(f.host.now), c.quantum);
     }
 }
 
-TEST(Pacing, InputWakesAtOnceAndBringsBackTheShortQuantum) {
-    FakeHost host;
-    host.lateness = 100;
-    Pacing pacing(busyLimits());
-    while (host.now < 2000 * ms) poll(pacing, host);
-    ASSERT_EQ(pacing.quantumAt(host.now), 50 * ms);
-    const std::uint64_t click = host.now + 7 * ms + 300;
-    host.inputs.push_back(click);
+TEST(Pacing, InputWakesAtOnceInsideTheWaitAndBringsBackTheShortQuantum) {
+    Fixture f;
+    f.host.lateness = 100;
+    while (f.host.now < 2000 * ms) poll(f.pacing, f.host);
+    ASSERT_EQ(f.pacing.quantumAt(f.host.now), 50 * ms);
+    const std::uint64_t click = f.host.now + 7 * ms + 300;
+    f.host.inputs.push_back(click);
     // The game waits for input in its 1 ms polls; the click ends the wait it falls in.
-    while (!host.inputs.empty()) poll(pacing, host);
-    EXPECT_LE(host.now, click + 100);
-    EXPECT_EQ(pacing.quantumAt(host.now), 10 * ms);
+    std::uint64_t entry = 0;
+    while (!f.host.inputs.empty()) {
+        entry = f.pacing.machineMicros();
+        poll(f.pacing, f.host);
+    }
+    EXPECT_LE(f.host.now, click + 100);
+    ASSERT_EQ(f.host.deliveredAt.size(), 1u);
+    EXPECT_GT(f.host.deliveredAt[0], entry);
+    EXPECT_LE(f.host.deliveredAt[0], entry + ms);
+    EXPECT_EQ(f.pacing.machineMicros(), f.host.deliveredAt[0]);
+    EXPECT_EQ(f.pacing.quantumAt(f.host.now), 10 * ms);
+}
+
+TEST(Pacing, InputThatCameWhileTheGameWorkedComesAfterTheWaitBegins) {
+    Fixture f;
+    for (int i = 0; i < 10; ++i) poll(f.pacing, f.host);
+    f.host.inputs.push_back(f.host.now);  // arrives before the next wait
+    const std::uint64_t entry = f.pacing.machineMicros();
+    f.pacing.idleUntil(f.host, entry + 500 * ms);
+    ASSERT_EQ(f.host.deliveredAt.size(), 1u);
+    EXPECT_GT(f.host.deliveredAt[0], entry);
 }
 
 TEST(Pacing, PresentThatComesDueEndsTheSleep) {
-    FakeHost host;
-    Pacing pacing(busyLimits());
-    while (host.now < 2000 * ms) poll(pacing, host);  // idle: 50 ms quantum
-    const std::uint64_t due = host.now + 17 * ms;
-    host.due = due;
-    while (host.presents == 0) poll(pacing, host);
-    EXPECT_LE(host.now, due + ms);
-    EXPECT_EQ(pacing.quantumAt(host.now), 10 * ms);  // a present is activity
+    Fixture f;
+    while (f.host.now < 2000 * ms) poll(f.pacing, f.host);  // idle: 50 ms quantum
+    const std::uint64_t due = f.host.now + 17 * ms;
+    f.host.due = due;
+    while (f.host.presents == 0) poll(f.pacing, f.host);
+    EXPECT_LE(f.host.now, due + ms);
+    EXPECT_EQ(f.pacing.quantumAt(f.host.now), 10 * ms);  // a present is activity
 }
 
 TEST(Pacing, OneSleepNeverExceedsTheLongestSleep) {
     PacingLimits limits = busyLimits();
     limits.maxSleep = 100 * ms;
-    FakeHost host;
-    Pacing pacing(limits);
-    pacing.idleUntil(host, 5000 * ms);  // a long delay of the game
-    EXPECT_GE(pacing.machineMicros(host.now), 5000 * ms);
-    ASSERT_FALSE(host.sleepLengths.empty());
-    EXPECT_LE(*std::max_element(host.sleepLengths.begin(), host.sleepLengths.end()), 100 * ms);
+    Fixture f(limits);
+    f.pacing.idleUntil(f.host, 5000 * ms);  // a long delay of the game
+    EXPECT_EQ(f.pacing.machineMicros(), 5000 * ms);
+    ASSERT_FALSE(f.host.sleepLengths.empty());
+    EXPECT_LE(*std::max_element(f.host.sleepLengths.begin(), f.host.sleepLengths.end()), 100 * ms);
+}
+
+TEST(Pacing, SpeedHoldAndStep) {
+    struct Case {
+        const char* what;
+        unsigned speed;
+        std::uint64_t machine;  // machine time run in one second of real time
+    };
+    const Case cases[] = {{"normal", 1, 1000 * ms}, {"four times", 4, 4000 * ms}, {"eight times", 8, 8000 * ms}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.pacing.setSpeed(c.speed, f.host.now);
+        const std::uint64_t t0 = f.host.now;
+        while (f.host.now < t0 + 1000 * ms) poll(f.pacing, f.host);
+        // Idle, the clock trails by up to a 50 ms quantum of real time.
+        EXPECT_LE(f.pacing.machineMicros(), c.machine);
+        EXPECT_GE(f.pacing.machineMicros(), c.machine - 51 * ms * c.speed);
+    }
+    Fixture f;
+    f.pacing.setSpeed(0, 0);
+    f.pacing.idleUntil(f.host, 60000 * ms);  // a minute of the game at once
+    EXPECT_EQ(f.host.sleeps, 0);
+    EXPECT_EQ(f.host.now, 0u);
+
+    // Held, the machine's clock stands through sleep after sleep; a step lets
+    // it run exactly that far; let go, it runs on at real speed, never racing.
+    f.pacing.setSpeed(1, f.host.now);
+    f.pacing.hold(true, f.host.now);
+    const std::uint64_t heldAt = f.pacing.machineMicros();
+    std::vector<std::uint64_t> seen;
+    std::uint64_t released = 0;
+    f.host.onSleep = [&] {
+        seen.push_back(f.pacing.machineMicros());
+        if (f.host.sleeps == 20) f.pacing.step(55 * ms);
+        if (f.host.sleeps == 40) {
+            released = f.host.now;
+            f.pacing.hold(false, f.host.now);
+        }
+    };
+    f.pacing.idleUntil(f.host, heldAt + 155 * ms);
+    ASSERT_GE(seen.size(), 40u);
+    EXPECT_EQ(seen[19], heldAt);
+    EXPECT_EQ(seen[39], heldAt + 55 * ms);
+    EXPECT_EQ(f.pacing.machineMicros(), heldAt + 155 * ms);
+    EXPECT_NEAR(static_cast<double>(f.host.now - released), 100.0 * ms, 2.0 * ms);
+}
+
+// A small game: it waits in polls, and in longer waits now and then; input
+// changes what it waits for next. Each wait is written down with its start,
+// its end and whether input ended it.
+struct Wait {
+    std::uint64_t entry, end;
+    bool ended;
+    bool operator==(const Wait&) const = default;
+};
+
+std::vector<Wait> playLittleGame(Pacing& pacing, FakeHost& host, int waits) {
+    std::vector<Wait> trace;
+    std::uint64_t length = ms;
+    for (int i = 0; i < waits; ++i) {
+        const std::uint64_t entry = pacing.machineMicros();
+        const std::size_t before = host.deliveredAt.size() + host.scheduledRunAt.size();
+        pacing.idleUntil(host, entry + length);
+        const bool ended = host.deliveredAt.size() + host.scheduledRunAt.size() != before;
+        trace.push_back({entry, pacing.machineMicros(), ended});
+        length = ended ? 37 * ms : (i % 50 == 0 ? 120 * ms : ms);
+    }
+    return trace;
+}
+
+TEST(Pacing, AReplayOfTheInputsAtTheirMachineTimesRunsTheSameWaits) {
+    std::mt19937_64 random(7);
+    for (std::uint64_t lateness : {0ull, 150ull, 4000ull}) {
+        SCOPED_TRACE(lateness);
+        Fixture played;
+        played.host.lateness = lateness;
+        std::uint64_t t = 0;
+        for (int i = 0; i < 60; ++i) {
+            t += 1 + random() % (300 * ms);
+            played.host.inputs.push_back(t);
+        }
+        const std::vector<Wait> live = playLittleGame(played.pacing, played.host, 20000);
+        ASSERT_TRUE(played.host.inputs.empty());
+
+        // The same inputs scheduled at their machine times, run as fast as possible.
+        Fixture replayed;
+        replayed.pacing.setSpeed(0, 0);
+        for (std::uint64_t at : played.host.deliveredAt) replayed.host.scheduled.emplace(at, true);
+        const std::vector<Wait> again = playLittleGame(replayed.pacing, replayed.host, 20000);
+        EXPECT_EQ(replayed.host.scheduledRunAt, played.host.deliveredAt);
+        EXPECT_TRUE(again == live);
+    }
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ TEST(ReplayFile, EveryKindOfLineComesBackAsItWasWritten) {
     EXPECT_EQ(back.header.date.day, 7);
     EXPECT_EQ(back.header.timeOfDayMicros, r.header.timeOfDayMicros);
     EXPECT_EQ(back.header.speed, "-3");
+    EXPECT_FALSE(back.header.soundOff);
     EXPECT_EQ(back.header.table, r.header.table);
     EXPECT_EQ(back.events, r.events);
     EXPECT_EQ(back.games, r.games);
@@ -76,6 +77,12 @@ TEST(ReplayFile, EveryKindOfLineComesBackAsItWasWritten) {
     EXPECT_FALSE(cut.header.table.has_value());
     EXPECT_FALSE(cut.end.has_value());
     EXPECT_EQ(cut.events.size(), 4u);
+    // A game that started with the sound off says so at the header's end.
+    Replay quiet = r;
+    quiet.header.soundOff = true;
+    const std::string quietText = replayText(quiet);
+    EXPECT_NE(quietText.find(" speed=-3 sound=off *"), std::string::npos);
+    EXPECT_TRUE(read(quietText).header.soundOff);
     // Lines may end in CR LF.
     std::string crlf;
     for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -131,6 +138,8 @@ TEST(ReplayFile, EveryKindOfDamageIsRefusedWithItsLineNamed) {
         {"bad hash", withLine(1, header.substr(0, header.find(" ov1=")) + " ov1=xyz" +
                                      header.substr(header.find(" ov2="), header.find(" *") - header.find(" ov2="))),
          "line 1: a picture's SHA-256 is not 64 hex digits"},
+        {"bad sound field", withLine(1, header.substr(0, header.find(" *")) + " sound=loud"),
+         "line 1: the header's last field is not sound=on or sound=off"},
         {"broken escape", withLine(2, "table =abc%4"), "line 2: the table holds a broken %XX escape"},
         {"backwards", withLine(5, "999 key 1,2"), "line 5: time goes backwards (999 after 1000)"},
         {"junk", withLine(6, "hello world"), "line 6: not a replay line (no machine time)"},
