@@ -28,7 +28,10 @@ WebOptions parseWebOptions(std::string_view query) {
         const std::string_view name = pair.substr(0, eq);
         const std::string_view value = eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1);
         bool taken = false;
-        if (name == "virtual") {
+        if (name == "watch") {
+            taken = value == "replay" || value == "demo";
+            if (taken) options.use = value == "replay" ? PageUse::replay : PageUse::demo;
+        } else if (name == "virtual") {
             taken = value == "1" || value == "0";
             if (taken) options.virtualClock = value == "1";
         } else if (name == "seed") {

@@ -1,13 +1,20 @@
 // DERRIX in the browser, the page side: the queue of key and mouse events the
 // host takes at each wait, the canvas, the speaker as Web Audio square waves,
-// the high score file's folder kept in IndexedDB, the page's full screen and
-// sound buttons, the service worker that keeps the page for offline play, and
-// a few hooks for the browser test (window.derrixTest). Loaded ahead of the
-// compiled program.
+// the game's folder (high score file and recorded replays) kept in IndexedDB,
+// the page's buttons (full screen, sound, downloading the last game, watching
+// a replay or the automatic player), the service worker that keeps the page
+// for offline play, and a few hooks for the browser test (window.derrixTest).
+// Loaded ahead of the compiled program.
 var DerrixWeb = (function () {
   'use strict';
   var folder = '/derrix';
   var scoresPath = folder + '/DERRIX.HSC';
+  var replaysPath = folder + '/replays';
+  var watchingPath = folder + '/watching';
+  var replaySyncMs = 2000;  // a replay growing with the game is stored at most this often
+  var leaveWaitMs = 3000;   // how long the program gets to end before the page moves on
+  var use = new URLSearchParams(window.location.search).get('watch') || 'play';
+  var nextAddress = null;   // where the page goes once the program has ended
   var queue = [];
   var held = false;  // the test is putting the input of one moment together
   var maxQueue = 256;
@@ -20,11 +27,12 @@ var DerrixWeb = (function () {
   var volume = 0.12;
   var page = { muted: false, fullscreenRequests: 0, worker: 'none' };
   var keyLog = [];
-  var store = { persist: false, syncing: false, again: false, syncs: 0, errors: 0, lastKey: null };
+  var store = { persist: false, syncing: false, again: false, syncs: 0, errors: 0, lastKey: null,
+    replaysKey: null, replayNames: null, replaySyncAt: 0, after: [] };
   var counts = { frames: 0, sounds: 0 };
   var waking = null;  // ends the host's sleep when input comes
   var status = { now: 0, blocked: false, x: 0, y: 0, shown: false, finished: false, exitStatus: null, message: '',
-    paused: false };
+    paused: false, shot: -1, inputs: 0, caption: '', replayResult: null };
 
   // Keys the browser keeps for itself: reload, full screen, developer tools,
   // and the window and tab shortcuts.
@@ -136,6 +144,7 @@ var DerrixWeb = (function () {
         canvas.focus({ preventScroll: true });
       });
     }
+    attachReplayControls();
     // The keys go to the game from the start, where the browser lets a page take the focus.
     canvas.focus({ preventScroll: true });
   }
@@ -154,6 +163,122 @@ var DerrixWeb = (function () {
     });
   }
 
+  // ---- replays: the last game to download, a replay file or the automatic player to watch
+
+  function pageNote(text) {
+    var box = document.getElementById('page-note');
+    if (!box) return;
+    box.textContent = text;
+    box.hidden = !text;
+  }
+
+  // The page's own address with only the given watch option.
+  function address(watch) {
+    return window.location.pathname + (watch ? '?watch=' + watch : '');
+  }
+
+  // Ends the program (it finishes its recording and the folder is stored),
+  // then goes to `target`.
+  function goTo(target) {
+    nextAddress = target;
+    if (status.finished || typeof FS === 'undefined') {
+      afterSync(function () { window.location.assign(target); });
+      return;
+    }
+    push({ type: 6 });
+    setTimeout(function () {
+      if (window.location.href.indexOf(target) < 0) afterSync(function () { window.location.assign(target); });
+    }, leaveWaitMs);
+  }
+
+  // The recorded replays, newest first: name, size and time.
+  function replayFiles() {
+    var files = [];
+    try {
+      FS.readdir(replaysPath).forEach(function (name) {
+        if (!/\.dxr$/.test(name)) return;
+        var st = FS.stat(replaysPath + '/' + name);
+        files.push({ name: name, size: st.size, mtime: st.mtime.getTime() });
+      });
+    } catch (e) {}
+    files.sort(function (a, b) { return b.mtime - a.mtime || (a.name < b.name ? 1 : -1); });
+    return files;
+  }
+
+  function downloadLast() {
+    var newest = replayFiles()[0];
+    if (!newest) {
+      pageNote('No game has been recorded in this browser yet.');
+      return;
+    }
+    var bytes = FS.readFile(replaysPath + '/' + newest.name);
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = newest.name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    pageNote('');
+  }
+
+  // A name for the chosen file in the game's folder: letters, digits, dots,
+  // dashes and underscores only.
+  function safeName(name) {
+    var clean = String(name).replace(/[^A-Za-z0-9._-]/g, '_').replace(/^\.+/, '').slice(-60);
+    return clean || 'replay.dxr';
+  }
+
+  function watchFile(file) {
+    if (!file) return;
+    var reader = new FileReader();
+    reader.onerror = function () { pageNote('The file cannot be read.'); };
+    reader.onload = function () {
+      try {
+        try { FS.mkdir(watchingPath); } catch (e) {}
+        FS.readdir(watchingPath).forEach(function (name) {
+          if (name !== '.' && name !== '..') FS.unlink(watchingPath + '/' + name);
+        });
+        FS.writeFile(watchingPath + '/' + safeName(file.name), new Uint8Array(reader.result));
+      } catch (e) {
+        pageNote('The replay cannot be put in the game\'s folder: ' + e);
+        return;
+      }
+      goTo(address('replay'));
+    };
+    reader.readAsArrayBuffer(file);
+  }
+
+  function attachReplayControls() {
+    var download = document.getElementById('download');
+    var chooser = document.getElementById('replay-file');
+    var open = document.getElementById('open-replay');
+    var demo = document.getElementById('watch');
+    if (download) {
+      download.addEventListener('click', function () {
+        downloadLast();
+        canvas.focus({ preventScroll: true });
+      });
+    }
+    if (open && chooser) {
+      open.addEventListener('click', function () { chooser.click(); });
+      chooser.addEventListener('change', function () {
+        watchFile(chooser.files && chooser.files[0]);
+        chooser.value = '';
+      });
+    }
+    if (demo) {
+      // While watching, the same button leaves for a game.
+      if (use !== 'play') {
+        demo.textContent = 'Play';
+        demo.title = 'Stop watching and play';
+      }
+      demo.addEventListener('click', function () { goTo(address(use === 'play' ? 'demo' : '')); });
+    }
+    // The player's own pointer shows while watching: the one on the picture is the replay's.
+    if (use !== 'play') canvas.classList.add('watching');
+  }
+
   function attach() {
     canvas = Module.canvas || document.getElementById('screen');
     noteBox = document.getElementById('note');
@@ -164,12 +289,12 @@ var DerrixWeb = (function () {
     canvas.addEventListener('mousedown', onMouseDown);
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     window.addEventListener('keydown', onKeyDown);
-    // A table written just before the page goes away is stored at once.
-    window.addEventListener('pagehide', function () { api.watchScores(); });
+    // What was written just before the page goes away is stored at once.
+    window.addEventListener('pagehide', function () { keepFiles(true); });
     // A hidden page or one that lost the focus pauses the game (the host decides).
     document.addEventListener('visibilitychange', function () {
       if (document.visibilityState === 'hidden') {
-        api.watchScores();
+        keepFiles(true);
         push({ type: 5 });
       }
     });
@@ -185,6 +310,44 @@ var DerrixWeb = (function () {
     } catch (e) {
       return null;
     }
+  }
+
+  // A key that changes whenever the replays folder does: its files' names and sizes.
+  function replaysKeys() {
+    var files = replayFiles();
+    return {
+      names: files.map(function (f) { return f.name; }).sort().join('/'),
+      all: files.map(function (f) { return f.name + ':' + f.size + ':' + f.mtime; }).sort().join('/'),
+    };
+  }
+
+  // Stores the game's folder when the high score file was written anew or a
+  // replay came, went or was renamed; a replay that only grows, at most every
+  // couple of seconds (or at once with `now`).
+  function keepFiles(now) {
+    var key = scoresKey();
+    var replays = replaysKeys();
+    var changed = key !== store.lastKey || replays.names !== store.replayNames;
+    var grown = replays.all !== store.replaysKey;
+    var due = grown && (now || performance.now() >= store.replaySyncAt + replaySyncMs);
+    if (!changed && !due) return;
+    store.lastKey = key;
+    store.replayNames = replays.names;
+    store.replaysKey = replays.all;
+    store.replaySyncAt = performance.now();
+    syncOut();
+  }
+
+  // Runs `then` once everything written so far is stored.
+  function afterSync(then) {
+    if (!store.persist) {
+      then();
+      return;
+    }
+    store.after.push(then);
+    store.replaySyncAt = 0;
+    if (store.syncing) store.again = true;
+    else syncOut();
   }
 
   function syncOut() {
@@ -205,7 +368,11 @@ var DerrixWeb = (function () {
       if (store.again) {
         store.again = false;
         syncOut();
+        return;
       }
+      var after = store.after;
+      store.after = [];
+      after.forEach(function (then) { then(); });
     });
   }
 
@@ -226,6 +393,9 @@ var DerrixWeb = (function () {
         store.persist = true;
       }
       store.lastKey = scoresKey();
+      var replays = replaysKeys();
+      store.replayNames = replays.names;
+      store.replaysKey = replays.all;
       removeRunDependency('derrix-folder');
     });
   }
@@ -239,16 +409,16 @@ var DerrixWeb = (function () {
     attach: attach,
     mountFolder: mountFolder,
     query: function () { return String(window.location.search || ''); },
-    timeOfDayMs: function () {
+    // The local date and time of day, read once at start-up: year, month, day, milliseconds since midnight.
+    startClock: function (out) {
       var d = new Date();
-      return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
+      var at = out >> 3;
+      HEAPF64[at] = d.getFullYear();
+      HEAPF64[at + 1] = d.getMonth() + 1;
+      HEAPF64[at + 2] = d.getDate();
+      HEAPF64[at + 3] = ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
     },
-    today: function (ymd) {
-      var d = new Date();
-      HEAP32[ymd >> 2] = d.getFullYear();
-      HEAP32[(ymd >> 2) + 1] = d.getMonth() + 1;
-      HEAP32[(ymd >> 2) + 2] = d.getDate();
-    },
+    inputWaiting: function () { return queue.length && !held ? 1 : 0; },
     nextEvent: function (values, text, size) {
       if (held) return 0;
       var e = queue.shift();
@@ -258,8 +428,10 @@ var DerrixWeb = (function () {
       return e.type;
     },
     // Copies one changed rectangle of the host's RGBA picture onto the canvas;
-    // the first rectangle of a present counts the frame.
-    show: function (rgba, x, y, w, h, first) {
+    // the first rectangle of a present counts the frame. `shot` is the machine
+    // time the picture belongs to (-1 when it belongs to none).
+    show: function (rgba, x, y, w, h, first, shot) {
+      status.shot = shot;
       if (!context2d) return;
       var data = image.data;
       for (var row = y; row < y + h; row++) {
@@ -318,7 +490,8 @@ var DerrixWeb = (function () {
       osc.stop(end + 0.01);
       counts.sounds++;
     },
-    status: function (now, blocked, x, y, shown) {
+    status: function (now, blocked, x, y, shown, inputs) {
+      status.inputs = inputs;
       status.now = now;
       status.blocked = !!blocked;
       status.x = x;
@@ -336,18 +509,27 @@ var DerrixWeb = (function () {
       keyLog.push([ascii, scan]);
       if (keyLog.length > 32) keyLog.shift();
     },
-    // Stores the game's folder whenever the high score file was written anew.
-    watchScores: function () {
-      var key = scoresKey();
-      if (key !== store.lastKey) {
-        store.lastKey = key;
-        syncOut();
-      }
-    },
+    keepFiles: function () { keepFiles(false); },
+    caption: function (text) { status.caption = text; },
+    replayResult: function (difference) { status.replayResult = difference; },
+    // The program ended: the page goes where it was asked to, back to a game
+    // after watching, or says how to play again.
     finish: function (exitStatus, message) {
       status.finished = true;
       status.exitStatus = exitStatus;
       status.message = message;
+      var target = nextAddress || (use !== 'play' && !message ? address('') : null);
+      if (target) {
+        afterSync(function () { window.location.assign(target); });
+        return;
+      }
+      keepFiles(true);
+      if (use !== 'play') {
+        // A reload plays.
+        window.history.replaceState(null, '', address(''));
+        note(message + ' Reload the page to play.');
+        return;
+      }
       note((message ? message + ' ' : 'The game has ended. ') + 'Reload the page to play again.');
     },
   };
@@ -363,6 +545,8 @@ var DerrixWeb = (function () {
         audio: audio ? audio.context.state : 'none', limit: api.limitMicros,
         muted: page.muted, volume: audio ? audio.master.gain.value : null,
         fullscreenRequests: page.fullscreenRequests, worker: page.worker,
+        use: use, shot: status.shot, inputs: status.inputs, caption: status.caption,
+        replayResult: status.replayResult,
         controlled: !!(navigator.serviceWorker && navigator.serviceWorker.controller),
       };
     },
@@ -370,7 +554,7 @@ var DerrixWeb = (function () {
       var m = Math.floor(Number(micros));
       if (isFinite(m) && m > api.limitMicros && m <= 1e13) api.limitMicros = m;
     },
-    wake: function () { push({ type: 4 }); },
+    replays: function () { return replayFiles(); },
     hold: function (on) { held = !!on; },
     readFile: function (name) {
       if (!validName(name)) return null;

@@ -139,9 +139,16 @@ TEST(WebOptions, EmptyQueryMeansARealGame) {
     for (const char* q : {"", "?", "&&"}) {
         const WebOptions o = parseWebOptions(q);
         EXPECT_FALSE(o.virtualClock);
+        EXPECT_EQ(o.use, PageUse::play);
         EXPECT_FALSE(o.seed || o.startTimeOfDayMicros || o.date);
         EXPECT_TRUE(o.problems.empty()) << q;
     }
+}
+
+TEST(WebOptions, WatchNamesAReplayOrTheDemo) {
+    EXPECT_EQ(parseWebOptions("?watch=replay").use, PageUse::replay);
+    EXPECT_EQ(parseWebOptions("watch=demo&seed=3").use, PageUse::demo);
+    EXPECT_TRUE(parseWebOptions("watch=demo&seed=3").problems.empty());
 }
 
 TEST(WebOptions, PercentEncodedColonsAreTimeColons) {
@@ -154,10 +161,11 @@ TEST(WebOptions, MalformedValuesAreLeftOutAndReported) {
     const char* bad[] = {"seed=12a", "seed=", "seed=-1", "seed=18446744073709551616", "seed=123456789012345678901",
                          "time=24:00:00", "time=12:60:00", "time=1:2:3", "time=12:00:00x", "date=13-01-1991",
                          "date=00-10-1991", "date=01-32-1991", "date=1-1-1991", "virtual=2", "virtual=",
-                         "virtual", "colour=red"};
+                         "virtual", "colour=red", "watch=", "watch=Demo", "watch=replay.dxr", "watch"};
     for (const char* q : bad) {
         const WebOptions o = parseWebOptions(q);
         EXPECT_FALSE(o.virtualClock) << q;
+        EXPECT_EQ(o.use, PageUse::play) << q;
         EXPECT_FALSE(o.seed || o.startTimeOfDayMicros || o.date) << q;
         ASSERT_EQ(o.problems.size(), 1u) << q;
         EXPECT_NE(o.problems[0].find("left out"), std::string::npos);

@@ -271,13 +271,7 @@ async function runSteps(page, steps, shots) {
     for (const step of moment.filter((s) => s.shot)) {
       shots[step.shot] = { picture: await canvasPicture(page), state: await state(page) };
     }
-    if (inputs.length === 0) {
-      // derrix-sim's screenshot is an action of its own that ends the wait it
-      // falls in; so is the page's wake-up.
-      await page.evaluate(() => window.derrixTest.wake());
-      await settle(page, t);
-      continue;
-    }
+    if (inputs.length === 0) continue;
     // All input of one moment reaches the machine at once, as derrix-sim's
     // actions of one time do.
     await page.evaluate(() => window.derrixTest.hold(true));

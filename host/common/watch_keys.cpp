@@ -1,0 +1,24 @@
+// The keys of a watched replay.
+#include "host/common/watch_keys.h"
+
+#include "host/common/keymap.h"
+#include "host/common/pause.h"
+
+namespace derrix {
+
+WatchKey watchKey(int usage) {
+    using Does = WatchKey::Does;
+    const auto letter = [](char c) { return keys::usageA + (c - 'a'); };
+    if (usage == keys::usageEscape || usage == letter('q')) return {Does::leave};
+    if (usage == keys::usageSpace || usage == letter('p') || usage == usagePause) return {Does::pause};
+    if (usage == keys::usageRight || usage == keys::usagePeriod) return {Does::step};
+    if (usage == keys::usage0) return {Does::speed, 0};
+    // 1 to 9 lie in a row before 0; only the powers of two are speeds.
+    if (usage >= keys::usage1 && usage < keys::usage0) {
+        const auto digit = static_cast<unsigned>(usage - keys::usage1 + 1);
+        if (digit == 1 || digit == 2 || digit == 4 || digit == 8) return {Does::speed, digit};
+    }
+    return {};
+}
+
+}  // namespace derrix

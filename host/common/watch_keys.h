@@ -1,0 +1,20 @@
+// What the player's keys do while a replay is watched: leave, pause or go on,
+// one timer tick at a time, or another speed. Keys by their physical position
+// (USB usage numbers), so the page and any other host can share the table.
+#pragma once
+
+namespace derrix {
+
+struct WatchKey {
+    enum class Does { nothing, leave, pause, step, speed };
+    Does does = Does::nothing;
+    unsigned speed = 1;  // for speed: times real speed, 0 as fast as it goes
+    friend bool operator==(const WatchKey&, const WatchKey&) = default;
+};
+
+// The key at position `usage`: Esc and Q leave, space, P and Pause pause or
+// go on, the right arrow and the full stop step, 1, 2, 4 and 8 set that many
+// times real speed and 0 the fastest.
+WatchKey watchKey(int usage);
+
+}  // namespace derrix
