@@ -10,20 +10,27 @@ namespace {
 constexpr std::uint64_t never = std::numeric_limits<std::uint64_t>::max();
 }
 
-std::uint64_t Pacing::allowedAt(std::uint64_t real) {
+std::uint64_t Pacing::allowedAt(std::uint64_t real, std::uint64_t planned) {
     std::uint64_t allowed = never;
     if (speed_ != 0) {
         const std::uint64_t ran = real > baseReal_ ? real - baseReal_ : 0;
         allowed = baseMachine_ + ran * speed_;
         // After a stall (a stopped process, a long present) the clock does not
-        // race through what it missed: beyond maxLag the lag is dropped.
-        const std::uint64_t cap = machine_ + limits_.maxLag * speed_;
+        // race through what it missed: beyond maxLag the lag is dropped. A
+        // sleep the pacing chose is no stall: the lag counts from its planned end.
+        const std::uint64_t cap = std::max(machine_, planned) + limits_.maxLag * speed_;
         if (allowed > cap) {
             baseMachine_ = cap;
             baseReal_ = real;
             allowed = cap;
         }
     }
+    return ceiling_ ? std::min(allowed, *ceiling_) : allowed;
+}
+
+std::uint64_t Pacing::plannedAt(std::uint64_t real) const {
+    const std::uint64_t ran = real > baseReal_ ? real - baseReal_ : 0;
+    const std::uint64_t allowed = speed_ == 0 ? never : baseMachine_ + ran * speed_;
     return ceiling_ ? std::min(allowed, *ceiling_) : allowed;
 }
 
@@ -91,10 +98,12 @@ void Pacing::idleUntil(PacedHost& host, std::uint64_t deadline) {
         std::uint64_t wake = std::max(realFor(stop), lastWake_ + quantumAt(real));
         if (const auto due = host.presentDue()) wake = std::min(wake, std::max(real, *due));
         const std::uint64_t sleep = std::min(wake - std::min(wake, real), limits_.maxSleep);
+        // Where the machine's clock may stand when the sleep ends on time.
+        const std::uint64_t planned = std::min(plannedAt(real + sleep), stop);
         const bool waiting = host.waitForInput(sleep);
         const std::uint64_t woke = host.realMicros();
         lastWake_ = woke;
-        machine_ = std::max(machine_, std::min(allowedAt(woke), stop));
+        machine_ = std::max(machine_, std::min(allowedAt(woke, planned), stop));
         if (!waiting) continue;
         // The input belongs to this wait: it comes after the wait began, never
         // at its very start, which is where the wait before it ended. So a

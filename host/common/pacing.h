@@ -79,8 +79,11 @@ public:
     std::int64_t behindMicros() const { return static_cast<std::int64_t>(baseReal_ - baseMachine_); }
 
 private:
-    // The machine time that real time `real` allows, dropping a lag beyond maxLag.
-    std::uint64_t allowedAt(std::uint64_t real);
+    // The machine time that real time `real` allows, dropping a lag of more
+    // than maxLag beyond `planned` (or beyond the machine's clock).
+    std::uint64_t allowedAt(std::uint64_t real, std::uint64_t planned = 0);
+    // The machine time that real time `real` allows, lag and all.
+    std::uint64_t plannedAt(std::uint64_t real) const;
     // The real time at which the machine may reach `machine`.
     std::uint64_t realFor(std::uint64_t machine) const;
     // Starts the mapping of real to machine time afresh from here.

@@ -181,6 +181,8 @@ bool WebHost::showChanges(const Machine& m, double shotMicros) {
         web_show(rgba_.data(), r.x, r.y, r.w, r.h, first ? 1 : 0, shotMicros);
         first = false;
     }
+    // The pointer's place goes with the picture it is drawn in.
+    publish(m, false);
     pacing_.noteActivity(lastLookMicros_);
     return true;
 }
@@ -249,6 +251,12 @@ bool WebHost::waitForInput(std::uint64_t micros) {
 
 bool WebHost::deliverInput() {
     Machine& m = *waiting_;
+    // A machine that catches up (or a replay at full speed) does not sleep:
+    // the page still gets its turn once a display frame, for its input and drawing.
+    if (realMicros() >= lastWakeMicros_ + frameMicros) {
+        emscripten_sleep(0);
+        lastWakeMicros_ = realMicros();
+    }
     const Raised delivering(delivering_);
     if (pointerHeld_) followPointer(m, *pointerHeld_);
     pointerHeld_.reset();

@@ -235,6 +235,31 @@ TEST(Pacing, OneSleepNeverExceedsTheLongestSleep) {
     EXPECT_LE(*std::max_element(f.host.sleepLengths.begin(), f.host.sleepLengths.end()), 100 * ms);
 }
 
+TEST(Pacing, AWaitLongerThanTheLagCapTakesItsOwnLengthOfRealTime) {
+    // A planned sleep is no lag: only lateness beyond its wake-up is dropped.
+    struct Case {
+        const char* what;
+        std::uint64_t maxLag, maxSleep, wait;
+    };
+    const Case cases[] = {{"a long note on the desktop", 250 * ms, 1000 * ms, 1000 * ms},
+                          {"a tick's delay on the page", 20 * ms, 100 * ms, 55 * ms},
+                          {"a second's delay on the page", 20 * ms, 100 * ms, 1000 * ms}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PacingLimits limits = busyLimits();
+        limits.maxLag = c.maxLag;
+        limits.maxSleep = c.maxSleep;
+        Fixture f(limits);
+        f.host.lateness = 150;
+        for (int i = 0; i < 100; ++i) poll(f.pacing, f.host);
+        const std::uint64_t realFrom = f.host.now;
+        const std::uint64_t machineFrom = f.pacing.machineMicros();
+        f.pacing.idleUntil(f.host, machineFrom + c.wait);
+        EXPECT_EQ(f.pacing.machineMicros(), machineFrom + c.wait);
+        EXPECT_LE(f.host.now - realFrom, c.wait + 20 * ms);
+    }
+}
+
 TEST(Pacing, SpeedHoldAndStep) {
     struct Case {
         const char* what;
