@@ -16,15 +16,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A name for the new replay that no file has yet: two runs started in the
-// same second get -2, -3 and so on.
+// Whether a replay of the folder was started under `stem`: it has that name,
+// or that name with its score once its run was over.
+bool stemTaken(const fs::path& folder, const std::string& stem) {
+    std::error_code error;
+    if (fs::exists(folder / (stem + ".dxr"), error) || error) return true;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > stem.size() + 1 && name.compare(0, stem.size() + 1, stem + "_") == 0) return true;
+    }
+    return static_cast<bool>(error);
+}
+
+// A name for the new replay that no replay was started under yet: two runs
+// started in the same second get -2, -3 and so on, also when the first has
+// already ended and carries its score.
 fs::path freshName(const fs::path& folder, Date date, std::int64_t timeOfDayMicros) {
     const std::string base = replayStartName(date, timeOfDayMicros);
     const std::string stem = base.substr(0, base.size() - 4);
-    std::error_code error;
     for (int n = 1; n < 1000; ++n) {
-        const fs::path candidate = folder / (n == 1 ? base : stem + "-" + std::to_string(n) + ".dxr");
-        if (!fs::exists(candidate, error) && !error) return candidate;
+        const std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
+        if (!stemTaken(folder, candidate)) return folder / (candidate + ".dxr");
     }
     return {};
 }
@@ -54,6 +66,7 @@ GameRecording::GameRecording(Machine& machine, const GameState& start, Date date
         return;
     }
     machine_.inputListener = recorder_.get();
+    pressesAtStart_ = machine_.keysAndPresses;
 }
 
 GameRecording::~GameRecording() {
@@ -78,8 +91,15 @@ fs::path GameRecording::finish(std::uint64_t micros, bool exited, const GameStat
     best_ = std::max(best_, std::llround(state.score));
     recorder_->finish(micros, exited, state.score, state.level);
     machine_.inputListener = nullptr;
-    const fs::path finished = finishReplayName(recorder_->path(), best_);
+    const fs::path path = recorder_->path();
     recorder_.reset();
+    // A run in which no key or button press reached the game was never played: nothing to keep.
+    if (machine_.keysAndPresses == pressesAtStart_) {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        return {};
+    }
+    const fs::path finished = finishReplayName(path, best_);
     pruneReplays(replaysFolder, fileBytes(highScoreFile));
     return finished;
 }

@@ -95,4 +95,30 @@ std::vector<fs::path> pruneReplays(const fs::path& folder, const std::optional<s
     return deleted;
 }
 
+bool replayPlayed(const fs::path& replay) {
+    std::ifstream in(replay, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        // MICROS key ... or MICROS click ...: the time, then the kind.
+        const std::size_t blank = line.find(' ');
+        if (blank == 0 || blank == std::string::npos) continue;
+        if (line.find_first_not_of("0123456789") != blank) continue;
+        if (line.compare(blank + 1, 4, "key ") == 0 || line.compare(blank + 1, 6, "click ") == 0) return true;
+    }
+    return false;
+}
+
+std::vector<fs::path> pruneUnplayedReplays(const fs::path& folder) {
+    std::vector<fs::path> deleted;
+    std::error_code error;
+    std::vector<fs::path> replays;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error) && entry.path().extension() == ".dxr") replays.push_back(entry.path());
+    }
+    for (const fs::path& replay : replays) {
+        if (!replayPlayed(replay) && fs::remove(replay, error)) deleted.push_back(replay);
+    }
+    return deleted;
+}
+
 }  // namespace derrix

@@ -32,5 +32,11 @@ bool replayInTable(const std::filesystem::path& replay, const std::optional<std:
 std::vector<std::filesystem::path> pruneReplays(const std::filesystem::path& folder,
                                                 const std::optional<std::string>& table,
                                                 std::size_t keep = replaysKept);
+// Whether a replay holds a key or a click: a run without one was never played.
+bool replayPlayed(const std::filesystem::path& replay);
+// Deletes the .dxr files of the folder in which nothing was played (a run
+// left unfinished before its first key or click, as a reloaded page leaves
+// one); gives the paths deleted. Only for a folder no other run records into now.
+std::vector<std::filesystem::path> pruneUnplayedReplays(const std::filesystem::path& folder);
 
 }  // namespace derrix

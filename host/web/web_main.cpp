@@ -24,6 +24,7 @@
 #include "game/state.h"
 #include "host/common/game_recording.h"
 #include "host/common/replay_playback.h"
+#include "host/common/replay_shelf.h"
 #include "host/common/replay_watch.h"
 #include "host/web/web_host.h"
 #include "host/web/web_options.h"
@@ -138,6 +139,9 @@ int main() {
             player->attach();
             host->watch(PageUse::demo, "");
         }
+        // A page left before anything was played (reloaded, closed) leaves a
+        // replay without input, which would push real games out of the newest 50.
+        pruneUnplayedReplays(replaysFolder);
         recording = std::make_unique<GameRecording>(*machine, *state, host->today(), host->timeOfDayMicros(), std::cerr);
     }
     const PhaseTrace phases = [&](const char* phase, const GameState& s) {

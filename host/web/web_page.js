@@ -191,7 +191,7 @@ var DerrixWeb = (function () {
     }, leaveWaitMs);
   }
 
-  // The recorded replays, newest first: name, size and time.
+  // The recorded replays, the last written first: name, size and time.
   function replayFiles() {
     var files = [];
     try {
@@ -205,8 +205,36 @@ var DerrixWeb = (function () {
     return files;
   }
 
+  // Whether a replay holds a key or a click: a run without one was never played.
+  function played(name) {
+    try {
+      return /^\d+ (key|click) /m.test(FS.readFile(replaysPath + '/' + name, { encoding: 'utf8' }));
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // The last game: the newest replay by its start (its name) in which
+  // something was played, so that a run just begun does not hide the game before it.
+  function lastGame() {
+    // YYYY-MM-DD_HH-MM-SS, then -2, -3 for later runs of the same second.
+    var start = function (f) {
+      var m = /^(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d)(?:-(\d+))?/.exec(f.name);
+      return m ? [m[1], Number(m[2] || 1)] : ['', 0];
+    };
+    var files = replayFiles().sort(function (a, b) {
+      var sa = start(a), sb = start(b);
+      if (sa[0] !== sb[0]) return sa[0] < sb[0] ? 1 : -1;
+      return sb[1] - sa[1] || b.mtime - a.mtime;
+    });
+    for (var i = 0; i < files.length; i++) {
+      if (played(files[i].name)) return files[i];
+    }
+    return files[0];
+  }
+
   function downloadLast() {
-    var newest = replayFiles()[0];
+    var newest = lastGame();
     if (!newest) {
       pageNote('No game has been recorded in this browser yet.');
       return;

@@ -61,5 +61,26 @@ TEST(ReplayShelf, KeepsTheNewestAndThoseWhoseRowIsStillInTheTable) {
     EXPECT_TRUE(fs::exists("1991-03-01_14-00-00_7.dxr"));
 }
 
+TEST(ReplayShelf, RunsInWhichNothingWasPlayedGo) {
+    test::TempDir dir;
+    const std::string header = "DXR 1 version=5.0 seed=1 *00000000\ntable none *00000000\n";
+    test::writeFile("1991-03-01_10-00-00.dxr", header);                                      // left before playing
+    test::writeFile("1991-03-01_10-05-00_0.dxr", header + "900 move 3 4 *0\n900 end exit 0 0 0 *0\n");  // moves only
+    test::writeFile("1991-03-01_11-00-00.dxr", header + "700 key 104,35 *0\n");              // cut short, played
+    test::writeFile("1991-03-01_12-00-00_9.dxr", header + "700 move 1 2 *0\n800 click 1 2 0 *0\n");
+    test::writeFile("1991-03-01_13-00-00.dxr", header + "keyboard 700 key 1,2 *0\n");        // no input line
+    test::writeFile("notes.txt", "");
+    EXPECT_FALSE(replayPlayed("1991-03-01_10-00-00.dxr"));
+    EXPECT_TRUE(replayPlayed("1991-03-01_11-00-00.dxr"));
+    EXPECT_FALSE(replayPlayed("missing.dxr"));
+    EXPECT_EQ(pruneUnplayedReplays(".").size(), 3u);
+    EXPECT_FALSE(fs::exists("1991-03-01_10-00-00.dxr"));
+    EXPECT_FALSE(fs::exists("1991-03-01_10-05-00_0.dxr"));
+    EXPECT_FALSE(fs::exists("1991-03-01_13-00-00.dxr"));
+    EXPECT_TRUE(fs::exists("1991-03-01_11-00-00.dxr"));
+    EXPECT_TRUE(fs::exists("1991-03-01_12-00-00_9.dxr"));
+    EXPECT_TRUE(fs::exists("notes.txt"));
+}
+
 }  // namespace
 }  // namespace derrix

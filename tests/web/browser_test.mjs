@@ -3,9 +3,11 @@
 // for pixel with derrix-sim's screenshots of the same moments; the same
 // opening in real time, compared where chance and timing play no part; keys,
 // pointer and sound; the high score file kept in IndexedDB across a reload;
-// quitting; the page around the game (heading, buttons, favicon, manifest) and
-// offline play through its service worker, with the server stopped and after a
-// new build. Ends with "N passed, M failed".
+// quitting; the real-time game's recording downloaded, verified by derrix-sim
+// and its picture of one moment compared with derrix-sim's; a replay file and
+// the automatic player watched on the page; the page around the game (heading,
+// buttons, favicon, manifest) and offline play through its service worker,
+// with the server stopped and after a new build. Ends with "N passed, M failed".
 //
 // Environment: DERRIX_PAGE (the built page), DERRIX_SIM (derrix-sim),
 // DERRIX_ROOT (the repository), DERRIX_WORK (scratch folder), CHROMIUM;
@@ -163,6 +165,25 @@ async function canvasPicture(page) {
   return { width: 640, height: 350, pixels: new Uint8Array(Buffer.from(b64, 'base64')) };
 }
 
+// The canvas and the host's state read together, so the picture is the one
+// the state's machine time (shot) belongs to.
+async function snapshot(page) {
+  const r = await page.evaluate((pal) => {
+    const canvas = document.getElementById('screen');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, 640, 350).data;
+    const index = new Map(pal.map((rgb, i) => [rgb, i]));
+    const out = new Uint8Array(640 * 350);
+    for (let i = 0; i < out.length; i++) {
+      const k = index.get((rgba[i * 4] << 16) | (rgba[i * 4 + 1] << 8) | rgba[i * 4 + 2]);
+      out[i] = k === undefined ? 255 : k;
+    }
+    let text = '';
+    for (let i = 0; i < out.length; i += 8192) text += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
+    return { b64: btoa(text), state: window.derrixTest.state() };
+  }, palette);
+  return { picture: { width: 640, height: 350, pixels: new Uint8Array(Buffer.from(r.b64, 'base64')) }, state: r.state };
+}
+
 // Differences inside the regions (default: the whole screen), leaving out the
 // pointer's 11 by 16 box when one is given.
 function differences(actual, expected, { regions = [[0, 0, 640, 350]], pointer = null } = {}) {
@@ -251,6 +272,47 @@ async function launch(label) {
     fs.rmSync(profile, { recursive: true, force: true });
   };
   return { close, page, context };
+}
+
+// Waits for the page's state to satisfy `predicate`, across the page's own
+// moves to another address (the watch buttons reload it).
+async function waitAcross(page, what, predicate, timeout = 20000) {
+  const start = Date.now();
+  let last = 'no state';
+  while (Date.now() - start < timeout) {
+    try {
+      const s = await page.evaluate(() => window.derrixTest && window.derrixTest.state());
+      if (s) {
+        last = JSON.stringify(s);
+        if (predicate(s)) return s;
+      }
+    } catch {}  // the page is between two addresses
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`timed out waiting for ${what}; page state ${last}`);
+}
+
+// Saves what the page's "Download last game" button gives; its name and text.
+async function downloadLast(page, file) {
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), press(page, '#download')]);
+  await download.saveAs(file);
+  return { name: download.suggestedFilename(), text: fs.readFileSync(file, 'latin1') };
+}
+
+// derrix-sim plays a replay back in a folder with the page's pictures and
+// verifies it; with `shotMicros`, it also takes the picture of that moment.
+function simVerify(name, replayFile, shotMicros = null) {
+  const dir = path.join(work, 'sim-' + name);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  for (const f of ['DERRIX.OV1', 'DERRIX.OV2']) fs.copyFileSync(path.join(root, 'assets', f), path.join(dir, f));
+  const args = ['--replay', replayFile, '--verify'];
+  if (shotMicros !== null) args.push('--shot-at', (shotMicros / S).toFixed(6), 'shot.png');
+  const run = spawnSync(simPath, args, { cwd: dir, timeout: 60000, encoding: 'utf8' });
+  if (run.error || run.status !== 0) {
+    throw new Error(`derrix-sim --replay --verify: ${run.error ? run.error.message : (run.stderr || run.stdout || 'status ' + run.status).trim()}`);
+  }
+  return { out: run.stdout, shot: shotMicros === null ? null : readIndexedPng(fs.readFileSync(path.join(dir, 'shot.png'))) };
 }
 
 async function open(page, url, query) {
@@ -581,6 +643,7 @@ function emptyCells(picture, banner) {
 
 async function realTimeOpening(url, sim) {
   const { close, page } = await launch('real time');
+  let taken = null;  // the page's picture of one moment, with its state
   try {
     await open(page, url, '');
     let ok = await check('real time: start-up and title end in the start banner, as derrix-sim shows it', async () => {
@@ -656,6 +719,28 @@ async function realTimeOpening(url, sim) {
       await page.mouse.click(...(await pagePoint(page, 320, 175)));
       await waitFor(page, 'the click to go on', () => !window.derrixTest.state().paused, null, 5000);
     });
+    await check('real time: S switches the game\'s sound off and, a second later, on again', async () => {
+      const before = (await state(page)).keys.length;
+      await page.keyboard.press('s');
+      await page.waitForTimeout(1300);
+      await page.keyboard.press('s');
+      await waitFor(page, 'both S keys', (n) => window.derrixTest.state().keys.length >= Math.min(32, n + 2), before, 5000);
+      const got = (await state(page)).keys.slice(-2);
+      assert(JSON.stringify(got) === '[[115,31],[115,31]]', `keys ${JSON.stringify(got)}`);
+      await page.waitForTimeout(1300);
+    });
+    await check('real time: the page names the machine time of the picture it shows', async () => {
+      const start = Date.now();
+      for (;;) {
+        const shot = await snapshot(page);
+        if (shot.state.shot > 0 && !shot.state.paused) {
+          taken = shot;
+          return;
+        }
+        assert(Date.now() - start < 5000, `no picture of a moment of the game: ${JSON.stringify(shot.state)}`);
+        await page.waitForTimeout(50);
+      }
+    });
     await check('keys: page keys reach the machine as PC (character, scan code) pairs', async () => {
       const presses = [['a', [97, 30]], ['Shift+KeyA', [65, 30]], ['Digit1', [49, 2]], ['Shift+Digit1', [33, 2]],
         ['Enter', [13, 28]], ['Escape', [27, 1]], ['Backspace', [8, 14]], ['Tab', [9, 15]],
@@ -685,6 +770,109 @@ async function realTimeOpening(url, sim) {
         return n.hidden ? '' : n.textContent;
       });
       assert(/reload/i.test(note), `note "${note}"`);
+    });
+    return await recordedGame(page, taken);
+  } finally {
+    await close();
+  }
+}
+
+// The real-time game just played, as the page recorded it: downloaded, kept in
+// IndexedDB, verified by derrix-sim, and the page's picture of one moment
+// equal to derrix-sim's at the same machine time.
+async function recordedGame(page, taken) {
+  const file = path.join(work, 'page-game.dxr');
+  let game = null;
+  await check('replay: Download last game gives the game just played, with its end', async () => {
+    game = await downloadLast(page, file);
+    assert(/^\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(-\d+)?_\d+\.dxr$/.test(game.name), `named ${game.name}`);
+    assert(game.text.startsWith('DXR 1 '), `begins ${JSON.stringify(game.text.slice(0, 20))}`);
+    assert(/ end exit /.test(game.text), 'no end line of a program that left');
+    for (const [what, line] of [['H', / key 104,35 /], ['S', / key 115,31 /], ['a click', / click \d+ \d+ 0 /]]) {
+      assert(line.test(game.text), `no ${what} recorded`);
+    }
+  });
+  await check('replay: the recorded game is kept in IndexedDB as it was downloaded', async () => {
+    assert(game, 'not reached');
+    await waitFor(page, 'the folder to be stored', () => !window.derrixTest.state().syncing, null, 10000);
+    const stored = await readStored(page, 'replays/' + game.name);
+    assert(!stored.error, stored.error);
+    assert(stored.text === game.text, `stored ${stored.text === null ? 'nothing' : stored.text.length + ' characters'}`);
+  });
+  let sim = null;
+  await check('replay: derrix-sim --replay --verify plays the page\'s game as recorded', () => {
+    assert(game, 'not reached');
+    sim = simVerify('page-game', file, taken ? taken.state.shot : null);
+    assert(/^verified: /.test(sim.out), sim.out);
+  });
+  await check('replay: the page\'s picture at a machine time equals derrix-sim\'s at that time', () => {
+    assert(sim && taken, 'not reached');
+    const s = taken.state;
+    assertSame('page-game-moment', taken.picture, sim.shot, { pointer: s.shown ? s : null });
+  });
+  return game ? file : null;
+}
+
+// A replay file chosen on the page plays there, and the Watch button lets the
+// automatic player play; each leaves for a game on a key.
+async function watching(url, replayFile) {
+  const { close, page } = await launch('watching');
+  try {
+    await open(page, url, '');
+    const base = path.basename(replayFile || '');
+    let ok = await check('watch a replay: the chosen file plays on the page, captioned REPLAY with its name', async () => {
+      assert(replayFile, 'no replay of the real-time game');
+      await page.setInputFiles('#replay-file', replayFile);
+      const s = await waitAcross(page, 'the replay to start', (t) => t.use === 'replay' && t.caption.startsWith('REPLAY'));
+      assert(s.caption === 'REPLAY 1X  ' + base, `caption "${s.caption}"`);
+      const cursor = await page.evaluate(() => getComputedStyle(document.getElementById('screen')).cursor);
+      assert(cursor === 'default', `the player's pointer is hidden while watching (${cursor})`);
+      const label = await page.evaluate(() => document.getElementById('watch').textContent);
+      assert(label === 'Play', `the watch button says "${label}"`);
+    });
+    ok = ok && await check('watch a replay: space pauses it, 0 runs it at full speed to its end, as recorded', async () => {
+      await page.keyboard.press('Space');
+      let s = await waitAcross(page, 'the pause', (t) => t.caption.startsWith('REPLAY PAUSED'), 5000);
+      await page.waitForTimeout(300);
+      const held = (await state(page)).now;
+      await page.waitForTimeout(500);
+      assert((await state(page)).now === held, 'the replay went on while paused');
+      await page.keyboard.press('Space');
+      await page.keyboard.press('0');
+      s = await waitAcross(page, 'the replay\'s end', (t) => t.replayResult !== null, 60000);
+      assert(s.replayResult === '', `the replay did not play as recorded: ${s.replayResult}`);
+      s = await waitAcross(page, 'the end to show', (t) => t.caption.startsWith('REPLAY OVER'), 5000);
+    });
+    await check('watch a replay: a key at its end leaves for a game', async () => {
+      assert(ok, 'not reached');
+      await page.keyboard.press('x');
+      await waitAcross(page, 'a game', (t) => t.use === 'play' && t.frames > 0 && t.caption === '');
+      const label = await page.evaluate(() => document.getElementById('watch').textContent);
+      assert(label === 'Watch', `the watch button says "${label}"`);
+    });
+    let before = [];
+    ok = await check('watch: the Watch button lets the automatic player play, captioned DEMO', async () => {
+      before = await page.evaluate(() => window.derrixTest.replays().map((f) => f.name));
+      await press(page, '#watch');
+      const s = await waitAcross(page, 'the demo', (t) => t.use === 'demo' && t.caption !== '');
+      assert(s.caption === 'DEMO - PRESS A KEY TO LEAVE', `caption "${s.caption}"`);
+      // The player starts the round and lays pieces: its clicks reach the game.
+      await waitAcross(page, 'the player\'s input', (t) => t.inputs >= 4, 40000);
+    });
+    const demoFile = path.join(work, 'page-demo.dxr');
+    ok = ok && await check('watch: a key leaves the demo for a game; the demo was recorded like any game', async () => {
+      await page.keyboard.press('x');
+      await waitAcross(page, 'a game', (t) => t.use === 'play' && t.frames > 0 && t.caption === '');
+      const demo = await downloadLast(page, demoFile);
+      const files = await page.evaluate(() => window.derrixTest.replays().map((f) => f.name + ' ' + f.size).join(', '));
+      assert(!before.includes(demo.name), `the last game ${demo.name} is older than the demo (${files})`);
+      assert(/ click \d+ \d+ 0 /.test(demo.text), `the player's clicks are not in ${demo.name} (${files})`);
+      assert(/ end limit /.test(demo.text), 'no end line of a run the page ended');
+    });
+    await check('watch: derrix-sim --replay --verify plays the demo\'s recording as it went on the page', () => {
+      assert(ok, 'not reached');
+      const sim = simVerify('page-demo', demoFile);
+      assert(/^verified: /.test(sim.out), sim.out);
     });
   } finally {
     await close();
@@ -789,7 +977,8 @@ async function main() {
   const url = `http://127.0.0.1:${server.address().port}/`;
   try {
     await virtualOpening(url, sim);
-    await realTimeOpening(url, sim);
+    const replayFile = await realTimeOpening(url, sim);
+    await watching(url, replayFile);
   } finally {
     server.close();
   }
