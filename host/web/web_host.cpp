@@ -301,6 +301,7 @@ void WebHost::steer(int usage) {
     const WatchKey key = watchKey(usage);
     switch (key.does) {
         case WatchKey::Does::leave:
+            asked_ = true;
             leave();
         case WatchKey::Does::pause:
             pacing_.hold(!pacing_.held(), real);
@@ -379,6 +380,7 @@ bool WebHost::handle(Machine& m, const PageEvent& event) {
             if (!virtual_ && use_ == PageUse::play) pause_.pause(pageMicros());
             return false;
         case leaveEvent:  // the page goes on to something else
+            asked_ = true;
             leave();
         default:
             return false;
@@ -449,7 +451,7 @@ void WebHost::idleVirtual(Machine& m, std::uint64_t deadline) {
 }
 
 void WebHost::showEnd(Machine& m) {
-    if (use_ != PageUse::replay) return;
+    if (use_ != PageUse::replay || asked_) return;
     ended_ = true;
     waiting_ = &m;
     try {

@@ -55,7 +55,8 @@ public:
     // Whether the host ended the run (the page asked, Ctrl+C, a key ending
     // the demo, a replay's limit) rather than the game by itself.
     bool hostEnded() const { return hostEnded_; }
-    // After a replay: shows its last picture, marked as the end, until a key or a click.
+    // After a replay that ran to its end: shows its last picture, marked as
+    // the end, until a key or a click.
     void showEnd(Machine& machine);
 
     // The last look at the page's business: the files' sync, status for the test.
@@ -137,6 +138,7 @@ private:
     std::string watchName_;
     std::uint64_t limit_ = 0;  // 0: none
     bool hostEnded_ = false;
+    bool asked_ = false;       // the player or the page asked to leave: no end to show
     bool ended_ = false;       // a replay's end is being shown
     bool delivering_ = false;  // inside a delivery: input may reach the game now
     std::optional<Point> pointerHeld_;  // a pointer move that came while it could not be delivered

@@ -15,6 +15,7 @@ var DerrixWeb = (function () {
   var leaveWaitMs = 3000;   // how long the program gets to end before the page moves on
   var use = new URLSearchParams(window.location.search).get('watch') || 'play';
   var nextAddress = null;   // where the page goes once the program has ended
+  var moving = false;       // the page is on its way there
   var queue = [];
   var held = false;  // the test is putting the input of one moment together
   var maxQueue = 256;
@@ -182,13 +183,19 @@ var DerrixWeb = (function () {
   function goTo(target) {
     nextAddress = target;
     if (status.finished || typeof FS === 'undefined') {
-      afterSync(function () { window.location.assign(target); });
+      move(target);
       return;
     }
     push({ type: 6 });
-    setTimeout(function () {
-      if (window.location.href.indexOf(target) < 0) afterSync(function () { window.location.assign(target); });
-    }, leaveWaitMs);
+    // A program that does not end in time is left as it is.
+    setTimeout(function () { move(target); }, leaveWaitMs);
+  }
+
+  // Goes to `target` once the game's folder is stored (once only).
+  function move(target) {
+    if (moving) return;
+    moving = true;
+    afterSync(function () { window.location.assign(target); });
   }
 
   // The recorded replays, the last written first: name, size and time.
@@ -548,7 +555,7 @@ var DerrixWeb = (function () {
       status.message = message;
       var target = nextAddress || (use !== 'play' && !message ? address('') : null);
       if (target) {
-        afterSync(function () { window.location.assign(target); });
+        move(target);
         return;
       }
       keepFiles(true);
