@@ -735,6 +735,7 @@ async function realTimeOpening(url, sim) {
         const shot = await snapshot(page);
         if (shot.state.shot > 0 && !shot.state.paused) {
           taken = shot;
+          console.log(`     (the picture of ${(shot.state.shot / S).toFixed(6)} s)`);
           return;
         }
         assert(Date.now() - start < 5000, `no picture of a moment of the game: ${JSON.stringify(shot.state)}`);
