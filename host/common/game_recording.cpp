@@ -66,7 +66,6 @@ GameRecording::GameRecording(Machine& machine, const GameState& start, Date date
         return;
     }
     machine_.inputListener = recorder_.get();
-    pressesAtStart_ = machine_.keysAndPresses;
 }
 
 GameRecording::~GameRecording() {
@@ -91,15 +90,8 @@ fs::path GameRecording::finish(std::uint64_t micros, bool exited, const GameStat
     best_ = std::max(best_, std::llround(state.score));
     recorder_->finish(micros, exited, state.score, state.level);
     machine_.inputListener = nullptr;
-    const fs::path path = recorder_->path();
+    const fs::path finished = finishReplayName(recorder_->path(), best_);
     recorder_.reset();
-    // A run in which no key or button press reached the game was never played: nothing to keep.
-    if (machine_.keysAndPresses == pressesAtStart_) {
-        std::error_code ignored;
-        fs::remove(path, ignored);
-        return {};
-    }
-    const fs::path finished = finishReplayName(path, best_);
     pruneReplays(replaysFolder, fileBytes(highScoreFile));
     return finished;
 }

@@ -1,8 +1,7 @@
 // Every game played in the window or the page is recorded into the data
 // folder's replays/: the file is written as the run goes, renamed with the
 // run's best score when it ends, and the folder is then tidied (the newest 50
-// and every replay still in the high score table are kept). A run that ends
-// before any key or button press reached the game leaves no replay. Recording never
+// and every replay still in the high score table are kept). Recording never
 // stands in the game's way: when the folder cannot be written, one line says
 // so and the game goes on unrecorded.
 #pragma once
@@ -34,7 +33,7 @@ public:
     // A phase of the game is about to run.
     void phase(std::uint64_t micros, const char* name, const GameState& state);
     // The run ended: the end line, the name with the best score, the tidying.
-    // Gives the replay's final path (empty when nothing was recorded or played).
+    // Gives the replay's final path (empty when nothing was recorded).
     std::filesystem::path finish(std::uint64_t micros, bool exited, const GameState& state);
 
 private:
@@ -44,7 +43,6 @@ private:
     std::ostream& warnings_;
     std::unique_ptr<ReplayRecorder> recorder_;
     long long best_ = 0;
-    std::uint64_t pressesAtStart_ = 0;  // the machine's count of keys and presses when the run began
     bool warned_ = false;
 };
 
