@@ -15,6 +15,11 @@
 #   play-again  the window's picture equals derrix-sim's picture at the same
 #               machine time (after the resize and the full screen switch the
 #               whole picture must have been drawn again)
+#   replay-watched  derrix --replay plays the recording in the window, as fast
+#               as it goes (key 0), to its end without a difference, holds the
+#               end until a key, and leaves the player's table alone
+#   demo        derrix --autoplay plays until a key ends it with status 0, and
+#               its recorded game replays in derrix-sim as it went
 # A window picture is mapped back to 640x350: the 4:3 letterbox is cut out of
 # the window, the centre of each enlarged pixel sampled and every colour taken
 # to the nearest of the sixteen EGA colours (the window's smooth scaling blends
@@ -52,7 +57,8 @@ assets=${DERRIX_ASSETS:-$repo/assets}
 [[ $assets == /* ]] || assets=$PWD/$assets
 out=${DERRIX_CHECK_OUT:-$build/window-check}
 [[ $out == /* ]] || out=$PWD/$out
-checks=(verify splash title round laid high-scores sound-off resized full-screen play-again)
+looks=(splash title round laid high-scores sound-off resized full-screen play-again)
+checks=(verify "${looks[@]}" replay-watched demo)
 for tool in Xvfb xdotool import convert compare openbox; do
     if ! command -v "$tool" >/dev/null; then
         echo "window-check: $tool is missing (bash scripts/install-deps.sh --window)"
@@ -402,8 +408,60 @@ while read -r name machine x y shown; do
     differing=$(compare -metric AE "ppm:$work/window.ppm" "ppm:$work/sim.ppm" "$dir/diff.png" 2>&1 >/dev/null)
     echo "  $differing pixels differ; the pictures are in $dir"
 done <"$work/looks.txt"
-for c in "${checks[@]:1}"; do
+for c in "${looks[@]}"; do
     grep -q "^$c " "$work/looks.txt" || fail "$c" "not looked at"
 done
+
+# ---- The recording watched in the window as fast as it goes: it plays to its
+# end without a difference, the end stays on the screen until a key, and the
+# player's own table is untouched.
+cp "$game/DERRIX.HSC" "$work/table-before"
+(cd "$game" && XDG_CONFIG_HOME=$work/config DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy \
+    exec "$build/derrix" --replay "$work/game.dxr" >watch.out 2>derrix.err) &
+pid=$!
+win=$(timeout 15 xdotool search --sync --onlyvisible --name '^DERRIX$' | head -n 1)
+end_machine=$(awk '/ end / { printf "%.6f", $1 / 1e6 }' "$work/game.dxr")
+watched=no
+if [[ -n $win ]]; then
+    measure_window >/dev/null
+    xdotool key --window "$win" 0
+    if machine_at_least "$end_machine" 60 && look replay-end 10; then
+        xdotool key --window "$win" Escape 2>/dev/null
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        ! kill -0 "$pid" 2>/dev/null && watched=yes
+    fi
+fi
+wait "$pid" 2>/dev/null
+status=$?
+pid=
+if [[ $watched == yes ]] && ((status == 0)) && ! grep -q 'did not play as recorded' "$game/derrix.err" &&
+    cmp -s "$work/table-before" "$game/DERRIX.HSC" && (($(find "$game/replays" -name '*.dxr' | wc -l) == 1)); then
+    pass replay-watched "derrix --replay played the recording to its end (${end_machine} s) as recorded, held it until a key, and left the player's table and replays alone"
+else
+    fail replay-watched "derrix --replay: watched to the end: $watched, status $status; $(grep -v '^derrix: present ' "$game/derrix.err" | head -3)"
+fi
+
+# ---- The automatic player in the window: it plays until a key, and its game
+# is recorded and replays as it went.
+(cd "$game" && XDG_CONFIG_HOME=$work/config DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy \
+    exec "$build/derrix" --autoplay >demo.out 2>derrix.err) &
+pid=$!
+win=$(timeout 15 xdotool search --sync --onlyvisible --name '^DERRIX$' | head -n 1)
+demo=no
+if [[ -n $win ]] && machine_at_least 20 60; then
+    xdotool key --window "$win" space 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    ! kill -0 "$pid" 2>/dev/null && demo=yes
+fi
+wait "$pid" 2>/dev/null
+status=$?
+pid=
+newest=$(find "$game/replays" -name '*.dxr' -newer "$work/game.dxr" | head -n 1)
+if [[ $demo == yes ]] && ((status == 0)) && [[ -n $newest ]] && grep -q ' click ' "$newest" &&
+    (cd "$sim" && "$build/derrix-sim" --replay "$newest" --verify >"$sim/demo.out" 2>&1); then
+    pass demo "derrix --autoplay played until a key and its recording replays as it went: $(cat "$sim/demo.out")"
+else
+    fail demo "derrix --autoplay: ended by the key: $demo, status $status, recording: ${newest:-none} $(cat "$sim/demo.out" 2>/dev/null)"
+fi
 
 finish
