@@ -1,36 +1,35 @@
 #!/usr/bin/env bash
-# Checks the real window end to end against derrix-sim. Runs derrix on a virtual
-# X display in a fresh folder with the two pictures, its generator seeded and
-# its time of day moving as derrix-sim's would (DERRIX_SEED, DERRIX_TIME), plays a
-# short opening with xdotool, and compares what the window shows with
-# derrix-sim's pictures of the same moments (same seed, time and inputs):
-#   splash      the splash picture (derrix-sim's at 0.5 s)
-#   title       the playfield after the title, the start banner waiting
-#   round       the round's opening board and queue after a click
-#   laid        the board after the piece in queue slot 4 was laid on a cell
-#   resized     the same board after the window was made 1000x720 (letterboxed)
-#   full screen the same board after F11 twice (to the full screen and back,
-#               under openbox: a full screen needs a window manager)
-# The window draws only what changed between two presents: the last two
-# checks make sure that a resize and a full-screen switch redraw it all.
+# Checks the real window end to end against derrix-sim, through the replay the
+# window records. derrix runs on a virtual X display in a fresh folder with
+# the two pictures and is played with xdotool: a click starts the round, a
+# piece is picked up and laid, H shows the high scores, S switches the sound
+# off, P pauses and a key goes on, the window is resized and switched to the
+# full screen and back, space makes the oil race, the game ends in the table
+# (initials ABC) and N leaves. Along the way the window is looked at whenever
+# it has stood still, and each look is written down with the machine's time of
+# the present it shows (DERRIX_TRACE_PRESENT logs it). Then derrix-sim plays
+# the window's recording back:
+#   verify      derrix-sim --replay --verify: the same score, level and table
+#               row as the window's game (row 1)
+#   splash, title, round, laid, high-scores, sound-off, resized, full-screen,
+#   play-again  the window's picture equals derrix-sim's picture at the same
+#               machine time (after the resize and the full screen switch the
+#               whole picture must have been drawn again)
+#   replay-watched  derrix --replay plays the recording in the window, as fast
+#               as it goes (key 0), to its end without a difference, holds the
+#               end until a key, and leaves the player's table alone
+#   demo        derrix --autoplay plays until a key ends it with status 0, and
+#               its recorded game replays in derrix-sim as it went
 # A window picture is mapped back to 640x350: the 4:3 letterbox is cut out of
 # the window, the centre of each enlarged pixel sampled and every colour taken
 # to the nearest of the sixteen EGA colours (the window's smooth scaling blends
 # neighbouring pixels at some columns and rows, so not every sample is pure).
-# But the window's flat areas, where a window pixel equals its eight neighbours,
-# must show the sixteen colours exactly: a picture with any other colour there
-# never matches, and a failed check names the stray colours. The countdown digits (text row 3,
-# columns 77-80) and the pointer's box (the window draws the pointer, the
-# simulator's pictures do not) are left out of the comparison. Each check polls
-# the window until it shows the expected picture or its time runs out.
-#
-# The game reseeds from the time of day's clock tick, and a click from outside
-# lands in a tick of its own choosing: for the two checks after a click the
-# simulator plays that click in each of the ticks around the game time that the
-# window reported with its answer (DERRIX_TRACE_PRESENT logs the time of day of
-# every present), two places within each tick, as the tick of the time of day
-# and that of the game's clock need not turn together; the check passes when
-# the window equals one of those pictures exactly.
+# But the window's flat areas, where a window pixel equals its eight
+# neighbours, must show the sixteen colours exactly: a picture with any other
+# colour there never matches, and a failed check names the stray colours. Left
+# out of the comparison: the pointer's arrow where the window reported it, and
+# the corner where the window marks the sound off (both drawn by the window
+# over the picture, never by the game).
 #
 #   scripts/window-check.sh
 #
@@ -41,8 +40,7 @@
 #   DERRIX_BUILD      build folder (default build-window)
 #   DERRIX_ASSETS     the folder with DERRIX.OV1 and DERRIX.OV2 (default assets)
 #   DERRIX_CHECK_OUT  where failed checks leave their pictures (default BUILD/window-check)
-#   DERRIX_CHECK_SEED the generator's seed (default 7)
-#   DERRIX_CHECK_KEEP=1 keep the scratch folder (both programs' pictures, scripts and logs)
+#   DERRIX_CHECK_KEEP=1 keep the scratch folder (pictures, the replay and logs)
 set -uo pipefail
 export LC_ALL=C  # a decimal point in EPOCHREALTIME and in awk
 
@@ -59,8 +57,9 @@ assets=${DERRIX_ASSETS:-$repo/assets}
 [[ $assets == /* ]] || assets=$PWD/$assets
 out=${DERRIX_CHECK_OUT:-$build/window-check}
 [[ $out == /* ]] || out=$PWD/$out
-seed=${DERRIX_CHECK_SEED:-7}
-for tool in Xvfb xdotool import convert compare cksum openbox; do
+looks=(splash title round laid high-scores sound-off resized full-screen play-again)
+checks=(verify "${looks[@]}" replay-watched demo)
+for tool in Xvfb xdotool import convert compare openbox; do
     if ! command -v "$tool" >/dev/null; then
         echo "window-check: $tool is missing (bash scripts/install-deps.sh --window)"
         echo "0 passed, 1 failed"
@@ -82,15 +81,6 @@ if ! log=$( { [[ -f $build/CMakeCache.txt ]] || cmake -S "$repo" -B "$build" -DD
     exit 1
 fi
 rm -rf "$out"
-
-# With DERRIX_TIME the window's time of day moves as derrix-sim's clock would, so
-# both read the same clock ticks when they reseed, until a click comes in from
-# outside. 12:01:26 puts the turn of the time of day's tick nine tenths of the
-# way through a tick of the game's clock: a click can be played in the sliver
-# before that turn as well as in the rest of the tick.
-start_time=12:01:26
-start_seconds=43286
-rate=$(awk 'BEGIN { printf "%.10f", 1193182 / 65536 }')
 
 work=$(mktemp -d)
 game=$work/game
@@ -117,6 +107,16 @@ trap cleanup EXIT
 # shellcheck source=scripts/lib/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/checks.sh"
 
+# not_tried FROM: the checks from FROM on fail as not tried, and the script ends.
+not_tried() {
+    local on=0 c
+    for c in "${checks[@]}"; do
+        [[ $c == "$1" ]] && on=1
+        ((on)) && fail "$c" "not tried"
+    done
+    finish
+}
+
 # The picture work runs at a lower priority: the game's clock must not stall.
 quiet() { nice -n 10 "$@"; }
 
@@ -127,30 +127,8 @@ palette=$work/palette.png
 printf '%s\n' "${ega[@]}" >"$work/palette.txt"
 convert "${ega[@]/#/xc:}" +append "$palette"
 
-# Left out of the comparisons: the countdown digits (text row 3, columns 77-80),
-# and the pointer's arrow (11 by 16 pixels from its tip, a pixel more all round)
-# where the game parks it over queue slot 4.
-digits_mask="rectangle 608,28 639,41"
-pointer_mask="rectangle 240,322 252,339"
-round_masks="$digits_mask;$pointer_mask"
-
-# mask IN OUT.ppm "DRAW;...": the picture in EGA colours with the rectangles blacked out.
-mask() {
-    local -a rects=() args=()
-    [[ -n ${3:-} ]] && IFS=';' read -r -a rects <<<"$3"
-    for r in "${rects[@]}"; do args+=(-draw "$r"); done
-    quiet convert "$1" +dither -remap "$palette" -fill black -stroke none "${args[@]}" -depth 8 "ppm:$2"
-}
-
-# run_sim NAME SCRIPT: runs derrix-sim on a script in $sim (pictures, trace and output there).
-run_sim() {
-    printf '%s\n' "$2" >"$sim/$1.txt"
-    (cd "$sim" && quiet "$build/derrix-sim" --script "$1.txt" --seed "$seed" --time "$start_time" \
-        --trace "$1.trace" >"$1.out" 2>&1)
-}
-
-# wait_line FROM TO: a script line that waits from one virtual time to another.
-wait_line() { awk -v a="$1" -v b="$2" 'BEGIN { printf "wait %.6f", b - a }'; }
+# The window's speaker-off mark, bottom right (a pixel more all round).
+sound_mask="rectangle 612,330 639,349"
 
 # to_window X Y: the window point in the middle of a screen pixel, as "X Y".
 to_window() {
@@ -166,37 +144,21 @@ to_window() {
 alive() {
     kill -0 "$pid" 2>/dev/null && return 0
     echo "derrix ended early:" >&2
-    cat "$game/derrix.err" >&2
+    grep -v '^derrix: present ' "$game/derrix.err" >&2
     return 1
 }
 
-# "COUNT TIME": how many presents derrix has made, and the wall-clock time of the last.
-presents() {
-    awk '/^derrix: present / { n++; t = $5 } END { sub(",", "", t); printf "%d %s\n", n, (n ? t : 0) }' \
-        "$game/derrix.err"
-}
-
-# game_time_after WALL: the game's clock (seconds from its start, as derrix-sim
-# counts them) at derrix's first present after WALL, read from its time of day.
-game_time_after() {
-    local end=$((SECONDS + 5)) t
-    while ((SECONDS <= end)); do
-        t=$(awk -v w="$1" -v s="$start_seconds" '/^derrix: present / {
-                sub(",", "", $5); sub(",", "", $9)
-                if ($5 + 0 > w + 0) { printf "%.6f\n", $9 - s; exit } }' "$game/derrix.err")
-        if [[ -n $t ]]; then
-            echo "$t"
-            return 0
-        fi
-        sleep 0.02
-    done
-    return 1
-}
-
-# game_now: the game's clock now, reckoned from its last present.
-game_now() {
-    awk -v now="$EPOCHREALTIME" -v s="$start_seconds" '/^derrix: present / { w = $5; t = $9 }
-        END { sub(",", "", w); sub(",", "", t); printf "%.6f\n", t - s + now - w }' "$game/derrix.err"
+# last_present: "COUNT WALL MACHINE X Y SHOWN TYPING" of derrix's last present
+# (0 0 0 0 0 hidden no before the first).
+last_present() {
+    awk '/^derrix: present / { n++; line = $0 }
+        END {
+            if (!n) { print "0 0 0 0 0 hidden no"; exit }
+            split(line, f, " "); wall = f[5]; sub(",", "", wall)
+            m = line; sub(/.*, machine /, "", m); split(m, g, /[ ,]+/)
+            typing = line ~ /, typing$/ ? "yes" : "no"
+            printf "%d %s %s %s %s %s %s\n", n, wall, g[1], g[3], g[4], g[5], typing
+        }' "$game/derrix.err"
 }
 
 # older WALL SECONDS: true when WALL lies at least SECONDS in the past.
@@ -218,327 +180,288 @@ capture() {
         -unique-colors -depth 8 txt:- |
         grep -o '#[0-9A-Fa-f]\{8\}' | grep -i 'FF$' | cut -c1-7 | tr 'a-f' 'A-F' |
         grep -vxFf "$work/palette.txt" >"$work/offpalette.txt"
-    [[ -s $work/offpalette.txt ]] && return 1
     quiet convert "$crop" -sample '640x350!' +dither -remap "$palette" -depth 8 "png:$1"
 }
 
-# await SECONDS "DRAW;..." EXPECTED.ppm...: looks at the window after each new
-# present has stood for 0.2 s, until its masked picture equals one of the
-# expected ones; prints the index of that one. The last look stays in last.png.
-await() {
-    local end=$((SECONDS + $1)) masks=$2 seen=-1 count latest i expected
-    shift 2
-    rm -f "$work/last.png"
+# look NAME [SECONDS]: once the window has stood still for 0.3 s, takes its
+# picture into looks/NAME.png and writes down the machine's time and the
+# pointer of the present it shows (a present during the look: looks again).
+# Gives up after SECONDS (default 20).
+mkdir -p "$work/looks"
+: >"$work/looks.txt"
+look() {
+    local name=$1 end=$((SECONDS + ${2:-20})) before after
     while ((SECONDS <= end)); do
         alive || return 1
-        read -r count latest < <(presents)
-        if ((count != seen)) && older "$latest" 0.2 && capture "$work/now.png"; then
-            seen=$count
-            mask "$work/now.png" "$work/now.ppm" "$masks"
-            cp "$work/now.png" "$work/last.png"
-            i=0
-            for expected in "$@"; do
-                if cmp -s "$work/now.ppm" "$expected"; then
-                    echo "$i"
-                    return 0
-                fi
-                i=$((i + 1))
-            done
+        before=$(last_present)
+        read -r _ wall _ <<<"$before"
+        if [[ $wall != 0 ]] && older "$wall" 0.3 && capture "$work/looks/$name.png"; then
+            after=$(last_present)
+            if [[ $before == "$after" ]]; then
+                cp "$work/offpalette.txt" "$work/looks/$name.offpalette"
+                cp "$work/raw.png" "$work/looks/$name.raw.png"
+                read -r _ _ machine x y shown _ <<<"$after"
+                echo "$name $machine $x $y $shown" >>"$work/looks.txt"
+                return 0
+            fi
         fi
         sleep 0.05
     done
+    echo "the window never stood still for its look at $name" >&2
     return 1
-}
-
-# keep NAME SIM.png "DRAW;...": leaves the last window picture, the simulator's
-# and their difference (the masked areas blacked out in both) in $out/NAME.
-keep() {
-    local dir=$out/$1 differing
-    local -a rects=() args=()
-    [[ -n $3 ]] && IFS=';' read -r -a rects <<<"$3"
-    for r in "${rects[@]}"; do args+=(-draw "$r"); done
-    mkdir -p "$dir"
-    cp "$2" "$dir/sim.png"
-    if [[ -s $work/offpalette.txt ]]; then
-        echo "  the window showed colours that are none of the sixteen EGA colours: $(head -5 "$work/offpalette.txt" | tr '\n' ' ')"
-        cp "$work/crop.png" "$dir/window-offpalette.png"
-    fi
-    if [[ -f $work/last.png ]]; then
-        cp "$work/last.png" "$dir/window.png"
-        cp "$work/raw.png" "$dir/window-raw.png"
-        convert "$dir/window.png" -fill black -stroke none "${args[@]}" "$dir/window-masked.png"
-        convert "$dir/sim.png" -fill black -stroke none "${args[@]}" "$dir/sim-masked.png"
-        differing=$(compare -metric AE "$dir/window-masked.png" "$dir/sim-masked.png" "$dir/diff.png" 2>&1 >/dev/null)
-        echo "  $differing pixels differ; the pictures are in $dir"
-    else
-        echo "  no picture of the window; the simulator's is in $dir"
-    fi
 }
 
 # settle_after WALL: waits until derrix presented after WALL and then held still for 0.3 s.
 settle_after() {
-    local end=$((SECONDS + 10)) count latest
+    local end=$((SECONDS + 10)) wall
     while ((SECONDS <= end)); do
         alive || return 1
-        read -r count latest < <(presents)
-        if awk -v t="$latest" -v w="$1" 'BEGIN { exit !(t > w) }' && older "$latest" 0.3; then return 0; fi
+        read -r _ wall _ < <(last_present)
+        if awk -v t="$wall" -v w="$1" 'BEGIN { exit !(t > w) }' && older "$wall" 0.3; then return 0; fi
         sleep 0.05
     done
     return 1
 }
 
-# sleep_until V: until the game's clock reaches about V (seconds).
-sleep_until() {
-    local left
-    while alive && left=$(awk -v v="$1" -v now="$(game_now)" 'BEGIN { d = v - now; if (d > 0) printf "%.3f", (d > 0.05 ? 0.05 : d) }') &&
-        [[ -n $left ]]; do
-        sleep "$left"
+# machine_at_least SECONDS [TIMEOUT]: waits until a present at that machine time or later.
+machine_at_least() {
+    local end=$((SECONDS + ${2:-60})) machine
+    while ((SECONDS <= end)); do
+        alive || return 1
+        read -r _ _ machine _ < <(last_present)
+        if awk -v m="$machine" -v s="$1" 'BEGIN { exit !(m >= s) }'; then return 0; fi
+        sleep 0.1
     done
+    return 1
 }
 
-# click_times V: simulator times for a click near V, nearest first: two in each
-# tick of the game's clock from three ticks before to three after, one on each
-# side of the point where the time of day's tick turns.
-click_times() {
-    awk -v est="$1" -v r="$rate" -v s="$start_seconds" '
-        BEGIN {
-            f = s * r - int(s * r); a = (1 - f) / 2; b = 1 - f / 2
-            m0 = int(est * r); n = 0
-            for (m = m0 - 3; m <= m0 + 3; m++) if (m > 0) { t[n++] = (m + a) / r; t[n++] = (m + b) / r }
-            for (i = 0; i < n; i++) d[i] = t[i] > est ? t[i] - est : est - t[i]
-            for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (d[j] < d[i]) {
-                x = d[i]; d[i] = d[j]; d[j] = x; x = t[i]; t[i] = t[j]; t[j] = x
-            }
-            for (i = 0; i < n; i++) printf "%.6f\n", t[i]
-        }'
+# measure_window: the window's size and its picture's letterbox (vx vy vw vh).
+measure_window() {
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    read -r vx vy vw vh < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
+        if (w * 3 > h * 4) { vh = h; vw = int(h * 4 / 3) } else { vw = w; vh = int(w * 3 / 4) }
+        print int((w - vw) / 2), int((h - vh) / 2), vw, vh }')
+    echo "window ${WIDTH}x${HEIGHT}, picture ${vw}x${vh} at ${vx},${vy}"
 }
 
-# ---- The simulator's pictures of the opening.
-if ! run_sim base "wait 0.5
-shot splash.png
-wait 24.5
-shot title.png"; then
-    echo "derrix-sim failed:"
-    cat "$sim/base.out"
-    failed=$((failed + 6))
-    finish
-fi
-if ! grep -q ' startRound ' "$sim/base.trace" || grep -q ' roundLoop ' "$sim/base.trace"; then
-    echo "derrix-sim is not at the start banner at 25 s:"
-    cat "$sim/base.trace"
-    failed=$((failed + 6))
-    finish
-fi
-mask "$sim/splash.png" "$work/splash.ppm"
-mask "$sim/title.png" "$work/title.ppm" "$digits_mask"
+# click_at X Y: a click at a screen pixel of the game.
+click_at() {
+    local wx wy
+    read -r wx wy < <(to_window "$1" "$2")
+    xdotool mousemove --window "$win" "$wx" "$wy" click 1
+}
 
 # ---- The window, on a virtual display of its own (the server picks a free number).
 if ! start_xvfb "$work"; then
     echo "Xvfb did not start"
-    failed=$((failed + 6))
-    finish
+    not_tried verify
 fi
-(cd "$game" && XDG_CONFIG_HOME=$work/config DERRIX_SEED=$seed DERRIX_TIME=$start_time DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy \
+(cd "$game" && XDG_CONFIG_HOME=$work/config DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy \
     exec "$build/derrix" >derrix.out 2>derrix.err) &
 pid=$!
 win=$(timeout 15 xdotool search --sync --onlyvisible --name '^DERRIX$' | head -n 1)
 if [[ -z $win ]]; then
     echo "derrix opened no window:"
     cat "$game/derrix.err"
-    failed=$((failed + 6))
-    finish
+    not_tried verify
 fi
-# measure_window: the window's size and its picture's letterbox (vx vy vw vh).
-measure_window() {
-eval "$(xdotool getwindowgeometry --shell "$win")"
-read -r vx vy vw vh < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
-    if (w * 3 > h * 4) { vh = h; vw = int(h * 4 / 3) } else { vw = w; vh = int(w * 3 / 4) }
-    print int((w - vw) / 2), int((h - vh) / 2), vw, vh }')
-echo "window ${WIDTH}x${HEIGHT}, picture ${vw}x${vh} at ${vx},${vy}"
-}
 measure_window
 
-# 1. The splash, shown for a second after start-up.
-if await 8 "" "$work/splash.ppm" >/dev/null; then
-    pass splash "the window shows derrix-sim's splash at 0.5 s"
-else
-    fail splash "the window never showed derrix-sim's splash at 0.5 s"
-    keep splash "$sim/splash.png" ""
-fi
-
-# 2. The playfield after the title: the board empty, the start banner waiting.
-if await 60 "$digits_mask" "$work/title.ppm" >/dev/null; then
-    pass title "the playfield after the title equals derrix-sim's"
-else
-    fail title "the playfield after the title never equalled derrix-sim's"
-    keep title "$sim/title.png" "$digits_mask"
-    failed=$((failed + 4))
-    finish
-fi
-
-# prepare KIND SCRIPT-BEFORE SCRIPT-AFTER TIME...: one simulator run per click
-# time; adds the times and their masked pictures to cand_times and cand_files.
-cand_times=()
-cand_files=()
-prepare() {
-    local kind=$1 before=$2 after=$3 t n
-    shift 3
-    for t in "$@"; do
-        [[ " ${cand_times[*]} " == *" $t "* ]] && continue
-        n=${#cand_times[@]}
-        run_sim "$kind$n" "$before
-$(wait_line "$from" "$t")
-$after
-shot $kind$n.png"
-        mask "$sim/$kind$n.png" "$work/$kind$n.ppm" "$round_masks"
-        cand_times+=("$t")
-        cand_files+=("$kind$n")
+# The game, as a player would play it.
+played() {
+    # The splash, for a second after start-up; then the title, until the start banner waits.
+    step="the splash"
+    look splash 8 || return 1
+    step="the title"
+    machine_at_least 6.5 30 && look title || return 1
+    # A click starts the round; the opening animation runs.
+    step="the round's start"
+    click_at 320 175
+    sleep 3.5
+    look round || return 1
+    # The piece in queue slot 4 picked up, and laid on a cell of the board.
+    step="laying a piece"
+    local wall=$EPOCHREALTIME
+    click_at 252 327
+    settle_after "$wall" || return 1
+    click_at 331 203
+    sleep 1.5
+    look laid || return 1
+    # The high scores, and back with Esc.
+    step="the high scores"
+    xdotool key --window "$win" h
+    sleep 2
+    look high-scores || return 1
+    xdotool key --window "$win" Escape
+    sleep 1
+    # The sound switched off: the mark comes over the picture.
+    step="the sound switch"
+    xdotool key --window "$win" s
+    sleep 1
+    look sound-off || return 1
+    # A pause of two seconds, and a key that goes on (it never reaches the game).
+    xdotool key --window "$win" p
+    sleep 2
+    xdotool key --window "$win" x
+    sleep 0.5
+    # A smaller window of another shape: the whole picture is drawn again, letterboxed.
+    # (At some sizes the middle of an enlarged pixel falls on the edge between
+    # two, where any smooth scaling shows half of each: 1000 by 720 has no such place.)
+    step="the resize"
+    xdotool windowsize "$win" 1000 720
+    sleep 0.5
+    measure_window
+    look resized || return 1
+    # To the full screen and back (F11 twice; a full screen needs a window manager).
+    step="the full screen"
+    openbox --sm-disable >/dev/null 2>&1 &
+    sleep 1
+    xdotool key --window "$win" F11
+    sleep 1
+    xdotool key --window "$win" F11
+    sleep 1
+    measure_window
+    # The window manager's arrival may have taken the focus, which pauses the game:
+    # a key the round has no use for goes on from a pause and is ignored otherwise.
+    xdotool key --window "$win" x
+    sleep 0.5
+    look full-screen || return 1
+    # The oil races; the round ends short of its target and the game is over.
+    step="the oil race to the game over"
+    xdotool key --window "$win" space
+    local end=$((SECONDS + 120)) typing=no
+    while ((SECONDS <= end)) && [[ $typing == no ]]; do
+        alive || return 1
+        read -r _ _ _ _ _ _ typing < <(last_present)
+        sleep 0.2
     done
-}
-# distinct FILE...: how many different pictures there are among the files.
-distinct() { cksum "$@" | cut -d' ' -f1 | sort -u | wc -l; }
-# ordered V: the candidates' pictures, nearest to V first, as "TIME NAME" lines.
-ordered() {
-    local i
-    for i in "${!cand_times[@]}"; do echo "${cand_times[$i]} ${cand_files[$i]}"; done |
-        awk -v v="$1" '{ d = $1 > v ? $1 - v : v - $1; printf "%.6f %s %s\n", d, $1, $2 }' | sort -g | cut -d' ' -f2-
+    [[ $typing == yes ]] || { echo "the game never asked for initials" >&2; return 1; }
+    step="the initials and the play-again question"
+    xdotool key --window "$win" a b c Return
+    sleep 4
+    look play-again 30 || return 1
+    step="leaving"
+    xdotool key --window "$win" n 2>/dev/null  # the window may close before the key goes up
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    ! kill -0 "$pid" 2>/dev/null
 }
 
-# 3. A click starts the round: the layout and the queue come from the click's
-# clock tick. The simulator's pictures are made before the click, so that the
-# round's opening animation runs with the machine to itself.
-plan=$(awk -v v="$(game_now)" 'BEGIN { printf "%.6f", v + 4 }')
-from=0.5
-mapfile -t times < <(click_times "$plan")
-prepare round "wait 0.5" "click 320 175
-wait 3" "${times[@]}"
-opening=$(awk '/ roundLoop / { print $1; exit }' "$sim/${cand_files[0]}.trace")
-opening=$(awk -v o="$opening" -v c="${cand_times[0]}" 'BEGIN { printf "%.3f", o - c }')
-sleep_until "$plan"
-read -r wx wy < <(to_window 320 175)
-click_wall=$EPOCHREALTIME
-xdotool mousemove --window "$win" "$wx" "$wy" click 1
-estimate=$(game_time_after "$click_wall") || estimate=$plan
-sleep_until "$(awk -v e="$estimate" -v o="$opening" 'BEGIN { printf "%.6f", e + o + 0.3 }')"
-mapfile -t times < <(click_times "$estimate")
-prepare round "wait 0.5" "click 320 175
-wait 3" "${times[@]}"
-mapfile -t order < <(ordered "$estimate")
-files=()
-for line in "${order[@]}"; do files+=("$work/${line#* }.ppm"); done
-if k=$(await 20 "$round_masks" "${files[@]}"); then
-    start=${order[$k]%% *}
-    round_shot=$sim/${order[$k]#* }.png
-    pass round "the round's opening equals derrix-sim's with the click at ${start} s (the window reported ${estimate} s; ${#files[@]} click times tried, $(distinct "${files[@]}") different pictures)"
+step=
+if ! played; then
+    echo "the game in the window did not go as planned at $step; the last present: $(last_present)"
+    grep -v '^derrix: present ' "$game/derrix.err"
+    not_tried verify
+fi
+wait "$pid"
+status=$?
+pid=
+recording=$(find "$game/replays" -name '*.dxr' 2>/dev/null | head -n 1)
+if ((status != 0)) || [[ -z $recording ]]; then
+    echo "derrix ended with status $status; replays: $(ls "$game/replays" 2>&1)"
+    grep -v '^derrix: present ' "$game/derrix.err"
+    not_tried verify
+fi
+cp "$recording" "$work/game.dxr"
+
+# ---- derrix-sim plays the recording, with its pictures at the looks' machine times (a microsecond on).
+shots=()
+while read -r name machine _; do
+    shots+=(--shot-at "$(awk -v m="$machine" 'BEGIN { printf "%.6f", m + 0.000001 }')" "$sim/$name.png")
+done <"$work/looks.txt"
+if (cd "$sim" && "$build/derrix-sim" --replay "$work/game.dxr" --verify "${shots[@]}" >"$sim/verify.out" 2>&1) &&
+    grep -q 'table row 1$' "$sim/verify.out"; then
+    pass verify "$(cat "$sim/verify.out")"
 else
-    fail round "the round's opening equalled none of derrix-sim's for a click near ${estimate} s"
-    keep round "$sim/${order[0]#* }.png" "$round_masks"
-    failed=$((failed + 3))
-    echo "FAIL laid, resized, full screen: not tried"
-    finish
+    fail verify "derrix-sim did not replay the window's game to the same end (row 1): $(cat "$sim/verify.out")"
+    mkdir -p "$out"
+    cp "$work/game.dxr" "$out/"
 fi
 
-# 4. Pick up the piece in queue slot 4 and lay it on a cell that the opening left
-# empty. The pick-up is searched like the start: in a round with a wandering
-# obstacle, the obstacle's next cell is drawn in the pick-up's clock tick.
-cell_ppm() {  # PNG COLUMN ROW OUT: the inside of a board cell
-    quiet convert "$1" -crop "48x33+$((19 + 52 * ($2 - 1) + 2))+$((8 + 37 * ($3 - 1) + 2))" +repage -depth 8 "ppm:$4"
-}
-cell_ppm "$sim/title.png" 1 1 "$work/empty.ppm"
-cell="6 6"
-for c in "6 6" "2 2" "9 3" "4 7" "10 6" "3 1" "7 8" "1 5"; do
-    cell_ppm "$round_shot" "${c% *}" "${c#* }" "$work/cell.ppm"
-    if cmp -s "$work/cell.ppm" "$work/empty.ppm"; then
-        cell=$c
-        break
+# ---- Each look against derrix-sim's picture of the same moment.
+while read -r name machine x y shown; do
+    file=$name
+    masks=(-draw "$sound_mask")
+    [[ $shown == shown ]] && masks+=(-draw "rectangle $((x - 1)),$((y - 1)) $((x + 12)),$((y + 17))")
+    quiet convert "$work/looks/$name.png" -fill black -stroke none "${masks[@]}" -depth 8 "ppm:$work/window.ppm"
+    if [[ ! -f $sim/$file.png ]]; then
+        fail "$name" "derrix-sim made no picture at ${machine} s"
+        continue
     fi
+    quiet convert "$sim/$file.png" +dither -remap "$palette" -fill black -stroke none "${masks[@]}" -depth 8 \
+        "ppm:$work/sim.ppm"
+    if [[ -s $work/looks/$name.offpalette ]]; then
+        fail "$name" "the window showed colours that are none of the sixteen EGA colours: $(head -5 "$work/looks/$name.offpalette" | tr '\n' ' ')"
+    elif cmp -s "$work/window.ppm" "$work/sim.ppm"; then
+        pass "$name" "the window equals derrix-sim's picture at ${machine} s"
+        continue
+    else
+        fail "$name" "the window differs from derrix-sim's picture at ${machine} s"
+    fi
+    dir=$out/$file
+    mkdir -p "$dir"
+    cp "$work/looks/$name.png" "$dir/window.png"
+    cp "$work/looks/$name.raw.png" "$dir/window-raw.png"
+    cp "$sim/$file.png" "$dir/sim.png"
+    differing=$(compare -metric AE "ppm:$work/window.ppm" "ppm:$work/sim.ppm" "$dir/diff.png" 2>&1 >/dev/null)
+    echo "  $differing pixels differ; the pictures are in $dir"
+done <"$work/looks.txt"
+for c in "${looks[@]}"; do
+    grep -q "^$c " "$work/looks.txt" || fail "$c" "not looked at"
 done
-col=${cell% *}
-row=${cell#* }
-cx=$((19 + 52 * (col - 1) + 26))
-cy=$((8 + 37 * (row - 1) + 18))
 
-cand_times=()
-cand_files=()
-plan=$(awk -v v="$(game_now)" 'BEGIN { printf "%.6f", v + 4 }')
-from=$start
-before="wait 0.5
-$(wait_line 0.5 "$start")
-click 320 175"
-after="click 252 327
-wait 0.3
-click $cx $cy
-wait 1.5"
-mapfile -t times < <(click_times "$plan")
-prepare laid "$before" "$after" "${times[@]}"
-sleep_until "$plan"
-read -r wx wy < <(to_window 252 327)
-pick_wall=$EPOCHREALTIME
-xdotool mousemove --window "$win" "$wx" "$wy" click 1
-# The piece is in hand once the window has answered; only then does the pointer go to the board.
-if ! settle_after "$pick_wall"; then
-    fail laid "the window did not answer the click on queue slot 4"
-    failed=$((failed + 2))
-    finish
+# ---- The recording watched in the window as fast as it goes: it plays to its
+# end without a difference, the end stays on the screen until a key, and the
+# player's own table is untouched.
+cp "$game/DERRIX.HSC" "$work/table-before"
+(cd "$game" && XDG_CONFIG_HOME=$work/config DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy \
+    exec "$build/derrix" --replay "$work/game.dxr" >watch.out 2>derrix.err) &
+pid=$!
+win=$(timeout 15 xdotool search --sync --onlyvisible --name '^DERRIX$' | head -n 1)
+end_machine=$(awk '/ end / { printf "%.6f", $1 / 1e6 }' "$work/game.dxr")
+watched=no
+if [[ -n $win ]]; then
+    measure_window >/dev/null
+    xdotool key --window "$win" 0
+    if machine_at_least "$end_machine" 60 && look replay-end 10; then
+        xdotool key --window "$win" Escape 2>/dev/null
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        ! kill -0 "$pid" 2>/dev/null && watched=yes
+    fi
 fi
-read -r wx wy < <(to_window "$cx" "$cy")
-xdotool mousemove --window "$win" "$wx" "$wy" click 1
-estimate=$(game_time_after "$pick_wall") || estimate=$plan
-mapfile -t times < <(click_times "$estimate")
-prepare laid "$before" "$after" "${times[@]}"
-mapfile -t order < <(ordered "$estimate")
-files=()
-for line in "${order[@]}"; do files+=("$work/${line#* }.ppm"); done
-if k=$(await 20 "$round_masks" "${files[@]}"); then
-    cell_ppm "$sim/${order[$k]#* }.png" "$col" "$row" "$work/cell.ppm"
-    what="laid on cell $col,$row"
-    cmp -s "$work/cell.ppm" "$work/empty.ppm" && what="refused on cell $col,$row (the obstacle wandered there)"
-    pass laid "the board with the piece $what equals derrix-sim's with the pick-up at ${order[$k]%% *} s (the window reported ${estimate} s; ${#files[@]} click times tried, $(distinct "${files[@]}") different pictures)"
+wait "$pid" 2>/dev/null
+status=$?
+pid=
+if [[ $watched == yes ]] && ((status == 0)) && ! grep -q 'did not play as recorded' "$game/derrix.err" &&
+    cmp -s "$work/table-before" "$game/DERRIX.HSC" && (($(find "$game/replays" -name '*.dxr' | wc -l) == 1)); then
+    pass replay-watched "derrix --replay played the recording to its end (${end_machine} s) as recorded, held it until a key, and left the player's table and replays alone"
 else
-    fail laid "the board after laying a piece on cell $col,$row equalled none of derrix-sim's for a pick-up near ${estimate} s"
-    keep laid "$sim/${order[0]#* }.png" "$round_masks"
-    failed=$((failed + 2))
-    finish
-fi
-laid_ppm=$work/${order[$k]#* }.ppm
-laid_png=$sim/${order[$k]#* }.png
-
-# 5. The window made smaller and of another shape: the whole picture is drawn
-# again, letterboxed. (At some sizes the middle of an enlarged pixel falls on
-# the edge between two, where any smooth scaling shows half of each: 960 by
-# 720 has no such place.)
-resize_wall=$EPOCHREALTIME
-xdotool windowsize "$win" 1000 720
-sleep 0.5
-measure_window
-if settle_after "$resize_wall" && await 10 "$round_masks" "$laid_ppm" >/dev/null; then
-    pass resized "after a resize to ${WIDTH}x${HEIGHT} the window still equals derrix-sim's board"
-else
-    fail resized "after a resize to ${WIDTH}x${HEIGHT} the window no longer equals derrix-sim's board"
-    keep resized "$laid_png" "$round_masks"
+    fail replay-watched "derrix --replay: watched to the end: $watched, status $status; $(grep -v '^derrix: present ' "$game/derrix.err" | head -3)"
 fi
 
-# 6. To the full screen and back (F11 twice): the picture comes back whole.
-openbox --sm-disable >/dev/null 2>&1 &
-sleep 1
-xdotool key --window "$win" F11
-sleep 1
-measure_window
-back_wall=$EPOCHREALTIME
-xdotool key --window "$win" F11
-sleep 1
-measure_window
-# The window moved under the host's pointer, which the machine's follows: back to where the game parked it.
-read -r wx wy < <(to_window 241 323)
-xdotool mousemove --window "$win" "$wx" "$wy"
-# The window manager's arrival may have taken the focus, which pauses the game:
-# a key the round has no use for goes on from a pause and is ignored otherwise.
-xdotool key --window "$win" x
-if settle_after "$back_wall" && await 10 "$round_masks" "$laid_ppm" >/dev/null; then
-    pass "full screen" "after the full screen and back (${WIDTH}x${HEIGHT}) the window still equals derrix-sim's board"
+# ---- The automatic player in the window: it plays until a key, and its game
+# is recorded and replays as it went.
+(cd "$game" && XDG_CONFIG_HOME=$work/config DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy \
+    exec "$build/derrix" --autoplay >demo.out 2>derrix.err) &
+pid=$!
+win=$(timeout 15 xdotool search --sync --onlyvisible --name '^DERRIX$' | head -n 1)
+demo=no
+if [[ -n $win ]] && machine_at_least 20 60; then
+    xdotool key --window "$win" space 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    ! kill -0 "$pid" 2>/dev/null && demo=yes
+fi
+wait "$pid" 2>/dev/null
+status=$?
+pid=
+newest=$(find "$game/replays" -name '*.dxr' -newer "$work/game.dxr" | head -n 1)
+if [[ $demo == yes ]] && ((status == 0)) && [[ -n $newest ]] && grep -q ' click ' "$newest" &&
+    (cd "$sim" && "$build/derrix-sim" --replay "$newest" --verify >"$sim/demo.out" 2>&1); then
+    pass demo "derrix --autoplay played until a key and its recording replays as it went: $(cat "$sim/demo.out")"
 else
-    fail "full screen" "after the full screen and back the window no longer equals derrix-sim's board"
-    keep full-screen "$laid_png" "$round_masks"
+    fail demo "derrix --autoplay: ended by the key: $demo, status $status, recording: ${newest:-none} $(cat "$sim/demo.out" 2>/dev/null)"
 fi
 
 finish

@@ -49,12 +49,9 @@ void ReplayWatch::phase(std::uint64_t micros, const char* name, const GameState&
     if (const auto game = results_->phase(micros, name, state.score, state.level)) games_.push_back(*game);
 }
 
-ReplayEnd ReplayWatch::end(std::uint64_t micros, bool exited, const GameState& state) {
-    return {exited, results_ ? results_->last(micros, state.score, state.level) : GameResult{}};
-}
-
-std::string ReplayWatch::difference(std::uint64_t micros, bool exited, const GameState& state) {
-    return resultDifference(replay_, games_, end(micros, exited, state));
+std::string ReplayWatch::finish(std::uint64_t micros, bool exited, const GameState& state) {
+    end_ = {exited, results_ ? results_->last(micros, state.score, state.level) : GameResult{}};
+    return resultDifference(replay_, games_, end_);
 }
 
 }  // namespace derrix

@@ -32,16 +32,17 @@ public:
     const Replay& replay() const { return replay_; }
     // A phase is about to run.
     void phase(std::uint64_t micros, const char* name, const GameState& state);
-    // The run ended: what differs from the recording, "" when nothing.
-    std::string difference(std::uint64_t micros, bool exited, const GameState& state);
-    // The games that ended before the end of the run.
+    // The run ended (once): what differs from the recording, "" when nothing.
+    std::string finish(std::uint64_t micros, bool exited, const GameState& state);
+    // The games that ended before the end of the run, and how the run ended.
     const std::vector<GameResult>& games() const { return games_; }
-    ReplayEnd end(std::uint64_t micros, bool exited, const GameState& state);
+    const ReplayEnd& end() const { return end_; }
 
 private:
     Replay replay_;
     std::unique_ptr<GameResultWatch> results_;
     std::vector<GameResult> games_;
+    ReplayEnd end_;
     std::filesystem::path home_, scratch_;
 };
 

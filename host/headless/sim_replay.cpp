@@ -50,13 +50,13 @@ void SimReplay::phase(std::uint64_t micros, const char* name, const GameState& s
 std::optional<int> SimReplay::finish(std::uint64_t micros, bool exited, const GameState& state) {
     if (recorder_) recorder_->finish(micros, exited, state.score, state.level);
     if (!verify_) return std::nullopt;
-    const std::string difference = watch_.difference(micros, exited, state);
+    const std::string difference = watch_.finish(micros, exited, state);
     if (!difference.empty()) {
         std::fprintf(stderr, "derrix-sim: %s does not replay as recorded: %s\n", replayPath_.c_str(),
                      difference.c_str());
         return 1;
     }
-    const ReplayEnd end = watch_.end(micros, exited, state);
+    const ReplayEnd& end = watch_.end();
     std::printf("verified: %zu game(s) over before the end; the run ended (%s) at %.6f s with score %lld, level %d, "
                 "table row %d\n",
                 watch_.games().size(), exited ? "exit" : "limit", static_cast<double>(end.last.micros) / 1e6,

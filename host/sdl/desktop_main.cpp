@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
         }
         if (recording) recording->finish(host.nowMicros(), !host.hostEnded(), state);
         if (watching) {
-            const std::string difference = replay.difference(host.nowMicros(), !host.hostEnded(), state);
+            const std::string difference = replay.finish(host.nowMicros(), !host.hostEnded(), state);
             if (!difference.empty()) std::cerr << "derrix: the replay did not play as recorded: " << difference << '\n';
             host.showEnd(machine);
         }

@@ -4,10 +4,11 @@
 // delivered at the machine's time then). A present
 // happens when the machine's picture really changed, at most once a display
 // frame (the answer to a key or a click at once), never while the window is
-// minimised, and pushes only the rectangles that changed. Window and textures live in sdl_screen, the speaker in sdl_audio,
-// the key codes in host/common/keymap. With DERRIX_TRACE_PRESENT=1 every
-// present is logged on stderr with its wall-clock time and the game's time of
-// day, for the benchmarks and the window check.
+// minimised, and pushes only the rectangles that changed. Window and textures
+// live in sdl_screen, the speaker in sdl_audio, the key codes in
+// host/common/keymap. With DERRIX_TRACE_PRESENT=1 every present is logged on
+// stderr with its wall-clock time, the game's time of day, the machine's time
+// and the pointer, for the benchmarks and the window check.
 #define SDL_MAIN_HANDLED
 #include "host/sdl/sdl_host.h"
 
@@ -180,11 +181,11 @@ bool SdlHost::showChanges(const Machine& m) {
         screen_->show(*withOverlay_, changed);
     }
     pacing_.noteActivity(lastLookMicros_);
-    trace(changed);
+    trace(m, changed);
     return true;
 }
 
-void SdlHost::trace(const std::vector<Rect>& changed) {
+void SdlHost::trace(const Machine& m, const std::vector<Rect>& changed) {
     static const bool tracing = [] {
         const char* v = std::getenv("DERRIX_TRACE_PRESENT");
         return v != nullptr && std::strcmp(v, "1") == 0;
@@ -205,10 +206,14 @@ void SdlHost::trace(const std::vector<Rect>& changed) {
         x1 = std::max(x1, r.x + r.w);
         y1 = std::max(y1, r.y + r.h);
     }
+    const auto machine = static_cast<long long>(pacing_.machineMicros());
     std::fprintf(stderr,
-                 "derrix: present %d at %lld.%06lld, time of day %lld.%06lld, %ld pixels not black, changed %d %d %d %d\n",
+                 "derrix: present %d at %lld.%06lld, time of day %lld.%06lld, %ld pixels not black, changed %d %d %d "
+                 "%d, machine %lld.%06lld, pointer %d %d %s%s\n",
                  ++count, micros / 1000000, micros % 1000000, day / 1000000, day % 1000000, static_cast<long>(lit), x0,
-                 y0, x1 - x0, y1 - y0);
+                 y0, x1 - x0, y1 - y0, machine / 1000000, machine % 1000000, m.mouse.x, m.mouse.y,
+                 m.mouse.showCounter == 0 ? "shown" : "hidden",
+                 hooks_.typingText && hooks_.typingText() ? ", typing" : "");
 }
 
 bool SdlHost::stale(const Machine& m) const { return redraw_ || m.frameDirty || !(overlay() == shownOverlay_); }

@@ -110,7 +110,7 @@ private:
     // Shows what changed since the last present; true when anything did.
     bool showChanges(const Machine& m);
     // With DERRIX_TRACE_PRESENT=1: one line on stderr for the present just made.
-    void trace(const std::vector<Rect>& changed);
+    void trace(const Machine& m, const std::vector<Rect>& changed);
 
     std::chrono::steady_clock::time_point start_;
     bool sdlStarted_ = false;

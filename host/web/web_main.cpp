@@ -160,7 +160,7 @@ int main() {
     }
     if (recording) recording->finish(host->nowMicros(), !host->hostEnded(), *state);
     if (watching) {
-        const std::string difference = replay.difference(host->nowMicros(), !host->hostEnded(), *state);
+        const std::string difference = replay.finish(host->nowMicros(), !host->hostEnded(), *state);
         if (!difference.empty()) web_console(("the replay did not play as recorded: " + difference).c_str());
         web_replay_result(difference.c_str());
         host->showEnd(*machine);
