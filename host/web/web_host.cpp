@@ -351,7 +351,8 @@ bool WebHost::handleKey(Machine& m, const PageEvent& event) {
         return false;
     }
     if (usage == 0) return false;
-    const auto key = keys::pcKey(usage, page::layoutKeyFor(value), page::modifiersFromBits(static_cast<int>(event.values[0])));
+    const auto key =
+        keys::pcKey(usage, page::layoutKeyFor(value), page::modifiersFromBits(static_cast<int>(event.values[0])));
     if (!key) return false;
     if (key->ascii == 3) leave();  // ctrl+C leaves, as on the desktop
     if (!virtual_ && !pause_.keyReachesGame(usage, key->ascii, repeat, typing, pageMicros())) return false;

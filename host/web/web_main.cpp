@@ -142,7 +142,8 @@ int main() {
         // A page left before anything was played (reloaded, closed) leaves a
         // replay without input, which would push real games out of the newest 50.
         pruneUnplayedReplays(replaysFolder);
-        recording = std::make_unique<GameRecording>(*machine, *state, host->today(), host->timeOfDayMicros(), std::cerr);
+        recording =
+            std::make_unique<GameRecording>(*machine, *state, host->today(), host->timeOfDayMicros(), std::cerr);
     }
     const PhaseTrace phases = [&](const char* phase, const GameState& s) {
         if (recording) recording->phase(host->nowMicros(), phase, s);
