@@ -21,4 +21,24 @@ WatchKey watchKey(int usage) {
     return {};
 }
 
+bool steerClock(Pacing& pacing, const WatchKey& key, std::uint64_t real) {
+    switch (key.does) {
+        case WatchKey::Does::leave:
+            return true;
+        case WatchKey::Does::pause:
+            pacing.hold(!pacing.held(), real);
+            break;
+        case WatchKey::Does::step:
+            pacing.hold(true, real);
+            pacing.step(watchStepMicros);
+            break;
+        case WatchKey::Does::speed:
+            pacing.setSpeed(key.speed, real);
+            break;
+        case WatchKey::Does::nothing:
+            break;
+    }
+    return false;
+}
+
 }  // namespace derrix

@@ -3,7 +3,14 @@
 // (USB usage numbers), so the page and any other host can share the table.
 #pragma once
 
+#include <cstdint>
+
+#include "host/common/pacing.h"
+
 namespace derrix {
+
+// A replay's single step: one tick of the timer, the game's own beat.
+constexpr std::uint64_t watchStepMicros = 54925;
 
 struct WatchKey {
     enum class Does { nothing, leave, pause, step, speed };
@@ -16,5 +23,8 @@ struct WatchKey {
 // go on, the right arrow and the full stop step, 1, 2, 4 and 8 set that many
 // times real speed and 0 the fastest.
 WatchKey watchKey(int usage);
+// Does what the key asks of the machine's clock at real time `real`; true
+// when it asks to leave, which is the host's to do.
+bool steerClock(Pacing& pacing, const WatchKey& key, std::uint64_t real);
 
 }  // namespace derrix

@@ -25,6 +25,7 @@
 
 #include "host/common/keymap.h"
 #include "host/common/pointer.h"
+#include "host/common/watch_keys.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_screen.h"
 #include "services/clock_units.h"
@@ -44,8 +45,7 @@ constexpr std::uint64_t frameMicros = 16667;  // the display's rate, about 60 Hz
 // of more than maxLag the machine's clock drops the rest rather than race.
 constexpr PacingLimits desktopPacing{
     .quantum = 10000, .maxLag = 250000, .idleQuantum = 50000, .idleAfter = 200000, .maxSleep = 1000000};
-// A replay's single step: one tick of the timer, the game's own beat.
-constexpr std::uint64_t stepMicros = 54925;
+
 
 // The key table goes by USB usage numbers, which SDL's scancodes are.
 static_assert(keys::usageA == SDL_SCANCODE_A && keys::usageZ == SDL_SCANCODE_Z);
@@ -322,38 +322,8 @@ void SdlHost::setLimit(std::uint64_t micros) {
 }
 
 void SdlHost::steer(const SDL_Event& event) {
-    const SDL_Keycode key = event.key.keysym.sym;
-    const std::uint64_t real = realMicros();
-    if (use_ == WindowUse::demo || ended_) {
-        ended_ = false;
-        leave();
-    }
-    switch (key) {
-        case SDLK_ESCAPE:
-        case SDLK_q:
-            leave();
-        case SDLK_SPACE:
-        case SDLK_p:
-        case SDLK_PAUSE:
-            pacing_.hold(!pacing_.held(), real);
-            break;
-        case SDLK_RIGHT:
-        case SDLK_PERIOD:
-            pacing_.hold(true, real);
-            pacing_.step(stepMicros);
-            break;
-        case SDLK_1:
-        case SDLK_2:
-        case SDLK_4:
-        case SDLK_8:
-            pacing_.setSpeed(static_cast<unsigned>(key - SDLK_0), real);
-            break;
-        case SDLK_0:
-            pacing_.setSpeed(0, real);
-            break;
-        default:
-            break;
-    }
+    if (use_ == WindowUse::demo || ended_) leave();
+    if (steerClock(pacing_, watchKey(static_cast<int>(event.key.keysym.scancode)), realMicros())) leave();
 }
 
 void SdlHost::leave() {
@@ -407,7 +377,7 @@ bool SdlHost::handleKey(Machine& m, const SDL_Event& event) {
     }
     const bool repeat = event.key.repeat != 0;
     if (use_ != WindowUse::play) {
-        if (!repeat || sym.sym == SDLK_RIGHT || sym.sym == SDLK_PERIOD) steer(event);
+        if (!repeat || watchKey(static_cast<int>(sym.scancode)).does == WatchKey::Does::step) steer(event);
         return false;
     }
     const bool typing = hooks_.typingText && hooks_.typingText();

@@ -33,8 +33,6 @@ constexpr PacingLimits webPacing{
     .quantum = 4000, .maxLag = 20000, .idleQuantum = 50000, .idleAfter = 200000, .maxSleep = 100000};
 constexpr std::uint64_t virtualTurnMicros = 8000;  // running ahead on the virtual clock: a turn this often
 constexpr std::uint64_t houseMicros = 250000;
-// A replay's single step: one tick of the timer, the game's own beat.
-constexpr std::uint64_t stepMicros = 54925;
 
 enum EventType { noEvent = 0, keyEvent = 1, moveEvent = 2, buttonEvent = 3, pauseEvent = 5, leaveEvent = 6 };
 
@@ -297,24 +295,9 @@ void WebHost::leave() {
 }
 
 void WebHost::steer(int usage) {
-    const std::uint64_t real = realMicros();
-    const WatchKey key = watchKey(usage);
-    switch (key.does) {
-        case WatchKey::Does::leave:
-            asked_ = true;
-            leave();
-        case WatchKey::Does::pause:
-            pacing_.hold(!pacing_.held(), real);
-            break;
-        case WatchKey::Does::step:
-            pacing_.hold(true, real);
-            pacing_.step(stepMicros);
-            break;
-        case WatchKey::Does::speed:
-            pacing_.setSpeed(key.speed, real);
-            break;
-        case WatchKey::Does::nothing:
-            break;
+    if (steerClock(pacing_, watchKey(usage), realMicros())) {
+        asked_ = true;
+        leave();
     }
 }
 

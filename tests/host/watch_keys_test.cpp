@@ -35,5 +35,20 @@ TEST(WatchKeys, OtherDigitsAndKeysDoNothing) {
     }
 }
 
+TEST(WatchKeys, WhatTheyDoToTheMachinesClock) {
+    Pacing pacing{PacingLimits{}};
+    EXPECT_FALSE(steerClock(pacing, {Does::speed, 4}, 0));
+    EXPECT_EQ(pacing.speed(), 4u);
+    EXPECT_FALSE(steerClock(pacing, {Does::pause}, 10));
+    EXPECT_TRUE(pacing.held());
+    EXPECT_FALSE(steerClock(pacing, {Does::pause}, 20));  // and on again
+    EXPECT_FALSE(pacing.held());
+    EXPECT_FALSE(steerClock(pacing, {Does::step}, 30));  // a step holds the clock first
+    EXPECT_TRUE(pacing.held());
+    EXPECT_FALSE(steerClock(pacing, {Does::nothing}, 40));
+    EXPECT_TRUE(pacing.held());
+    EXPECT_TRUE(steerClock(pacing, {Does::leave}, 50));  // leaving is the host's to do
+}
+
 }  // namespace
 }  // namespace derrix
