@@ -219,7 +219,7 @@ desktop_run() {
     latency=
     for _ in $(seq 40); do
         latency=$(awk -v w="$pick_wall" '/^derrix: present / && /changed/ { sub(",", "", $5); t = $5 + 0
-                x = $(NF - 3); y = $(NF - 2); cw = $(NF - 1); ch = $NF
+                c = $0; sub(/.*changed /, "", c); split(c, a, /[ ,]+/); x = a[1]; y = a[2]; cw = a[3]; ch = a[4]
                 if (t > w && x < 280 && x + cw > 228 && y < 347 && y + ch > 310) { printf "%.1f\n", 1000 * (t - w); exit } }' \
             "$game/derrix.err")
         [[ -n $latency ]] && break

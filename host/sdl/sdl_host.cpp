@@ -432,10 +432,14 @@ bool SdlHost::handle(Machine& m, const SDL_Event& event) {
                     redraw_ = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
                     // The next wait holds the game; a replay watched goes on.
                     if (use_ == WindowUse::play) pause_.pause(steadyMicros());
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    // Only a window that is still out of sight: SDL hides and shows
+                    // the window again while it sets it up for OpenGL.
+                    if (use_ == WindowUse::play && !screen_->visible()) pause_.pause(steadyMicros());
                     break;
                 default:
                     break;
