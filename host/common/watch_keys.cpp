@@ -21,6 +21,15 @@ WatchKey watchKey(int usage) {
     return {};
 }
 
+std::string replayCaption(const Pacing& pacing, bool ended, const std::string& name) {
+    const unsigned speed = pacing.speed();
+    const std::string how = ended          ? "OVER - PRESS A KEY TO LEAVE"
+                            : pacing.held() ? "PAUSED"
+                            : speed == 0    ? "MAX"
+                                            : std::to_string(speed) + "X";
+    return "REPLAY " + how + "  " + name;
+}
+
 bool steerClock(Pacing& pacing, const WatchKey& key, std::uint64_t real) {
     switch (key.does) {
         case WatchKey::Does::leave:

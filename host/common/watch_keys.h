@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/common/pacing.h"
 
@@ -23,6 +24,10 @@ struct WatchKey {
 // go on, the right arrow and the full stop step, 1, 2, 4 and 8 set that many
 // times real speed and 0 the fastest.
 WatchKey watchKey(int usage);
+// The caption over a watched picture: the automatic player's demo, and a
+// replay with its speed (PAUSED, MAX, 2X ...) or its end, and its name.
+constexpr const char* demoCaption = "DEMO - PRESS A KEY TO LEAVE";
+std::string replayCaption(const Pacing& pacing, bool ended, const std::string& name);
 // Does what the key asks of the machine's clock at real time `real`; true
 // when it asks to leave, which is the host's to do.
 bool steerClock(Pacing& pacing, const WatchKey& key, std::uint64_t real);

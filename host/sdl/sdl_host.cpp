@@ -224,15 +224,8 @@ Point SdlHost::windowedSize() const { return screen_->windowedSize(); }
 
 Overlay SdlHost::overlay() const {
     Overlay marks{pause_.paused(), soundOffSeen_, ""};
-    if (use_ == WindowUse::demo) marks.caption = "DEMO - PRESS A KEY TO LEAVE";
-    if (use_ == WindowUse::replay) {
-        const unsigned speed = pacing_.speed();
-        const std::string how = ended_          ? "OVER - PRESS A KEY TO LEAVE"
-                                : pacing_.held() ? "PAUSED"
-                                : speed == 0     ? "MAX"
-                                                 : std::to_string(speed) + "X";
-        marks.caption = "REPLAY " + how + "  " + watchName_;
-    }
+    if (use_ == WindowUse::demo) marks.caption = demoCaption;
+    if (use_ == WindowUse::replay) marks.caption = replayCaption(pacing_, ended_, watchName_);
     return marks;
 }
 

@@ -130,15 +130,8 @@ void WebHost::sound(const SoundEvent& event) {
 
 Overlay WebHost::overlay() const {
     Overlay marks{pause_.paused(), hooks_.soundOff && hooks_.soundOff(), ""};
-    if (use_ == PageUse::demo) marks.caption = "DEMO - PRESS A KEY TO LEAVE";
-    if (use_ == PageUse::replay) {
-        const unsigned speed = pacing_.speed();
-        const std::string how = ended_          ? "OVER - PRESS A KEY TO LEAVE"
-                                : pacing_.held() ? "PAUSED"
-                                : speed == 0     ? "MAX"
-                                                 : std::to_string(speed) + "X";
-        marks.caption = "REPLAY " + how + "  " + watchName_;
-    }
+    if (use_ == PageUse::demo) marks.caption = demoCaption;
+    if (use_ == PageUse::replay) marks.caption = replayCaption(pacing_, ended_, watchName_);
     return marks;
 }
 

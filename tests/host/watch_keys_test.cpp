@@ -50,5 +50,17 @@ TEST(WatchKeys, WhatTheyDoToTheMachinesClock) {
     EXPECT_TRUE(steerClock(pacing, {Does::leave}, 50));  // leaving is the host's to do
 }
 
+TEST(WatchKeys, TheReplaysCaptionSaysHowItRuns) {
+    Pacing pacing{PacingLimits{}};
+    EXPECT_EQ(replayCaption(pacing, false, "a.dxr"), "REPLAY 1X  a.dxr");
+    pacing.setSpeed(8, 0);
+    EXPECT_EQ(replayCaption(pacing, false, "a.dxr"), "REPLAY 8X  a.dxr");
+    pacing.setSpeed(0, 0);
+    EXPECT_EQ(replayCaption(pacing, false, "a.dxr"), "REPLAY MAX  a.dxr");
+    pacing.hold(true, 0);
+    EXPECT_EQ(replayCaption(pacing, false, "a.dxr"), "REPLAY PAUSED  a.dxr");
+    EXPECT_EQ(replayCaption(pacing, true, "a.dxr"), "REPLAY OVER - PRESS A KEY TO LEAVE  a.dxr");
+}
+
 }  // namespace
 }  // namespace derrix
