@@ -18,6 +18,7 @@
 #   replay-watched  derrix --replay plays the recording in the window, as fast
 #               as it goes (key 0), to its end without a difference, holds the
 #               end until a key, and leaves the player's table alone
+#   replay-left Esc during a replay closes the window at once, status 0
 #   demo        derrix --autoplay plays until a key ends it with status 0, and
 #               its recorded game replays in derrix-sim as it went
 # A window picture is mapped back to 640x350: the 4:3 letterbox is cut out of
@@ -58,7 +59,7 @@ assets=${DERRIX_ASSETS:-$repo/assets}
 out=${DERRIX_CHECK_OUT:-$build/window-check}
 [[ $out == /* ]] || out=$PWD/$out
 looks=(splash title round laid high-scores sound-off resized full-screen play-again)
-checks=(verify "${looks[@]}" replay-watched demo)
+checks=(verify "${looks[@]}" replay-watched replay-left demo)
 for tool in Xvfb xdotool import convert compare openbox; do
     if ! command -v "$tool" >/dev/null; then
         echo "window-check: $tool is missing (bash scripts/install-deps.sh --window)"
@@ -251,6 +252,14 @@ click_at() {
     xdotool mousemove --window "$win" "$wx" "$wy" click 1
 }
 
+# closing_key KEY: a key that closes the window. xdotool may die on the closed
+# window before it lets the key go, and the held key would repeat into the
+# next window: it is let go here in any case.
+closing_key() {
+    xdotool key --window "$win" "$1" 2>/dev/null
+    xdotool keyup "$1" 2>/dev/null
+}
+
 # ---- The window, on a virtual display of its own (the server picks a free number).
 if ! start_xvfb "$work"; then
     echo "Xvfb did not start"
@@ -341,7 +350,7 @@ played() {
     sleep 4
     look play-again 30 || return 1
     step="leaving"
-    xdotool key --window "$win" n 2>/dev/null  # the window may close before the key goes up
+    closing_key n
     for _ in $(seq 100); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
@@ -426,7 +435,7 @@ if [[ -n $win ]]; then
     measure_window >/dev/null
     xdotool key --window "$win" 0
     if machine_at_least "$end_machine" 60 && look replay-end 10; then
-        xdotool key --window "$win" Escape 2>/dev/null
+        closing_key Escape
         for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         ! kill -0 "$pid" 2>/dev/null && watched=yes
     fi
@@ -441,6 +450,27 @@ else
     fail replay-watched "derrix --replay: watched to the end: $watched, status $status; $(grep -v '^derrix: present ' "$game/derrix.err" | head -3)"
 fi
 
+# ---- The same replay left early with Esc: the window closes at once, status 0, no complaint.
+(cd "$game" && XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy \
+    exec "$build/derrix" --replay "$work/game.dxr" >watch.out 2>derrix.err) &
+pid=$!
+win=$(timeout 15 xdotool search --sync --onlyvisible --name '^DERRIX$' | head -n 1)
+left=no
+if [[ -n $win ]]; then
+    sleep 2
+    closing_key Escape
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    ! kill -0 "$pid" 2>/dev/null && left=yes
+fi
+wait "$pid" 2>/dev/null
+status=$?
+pid=
+if [[ $left == yes ]] && ((status == 0)) && ! grep -q 'did not play as recorded' "$game/derrix.err"; then
+    pass replay-left "Esc closed the replay at once, with status 0 and nothing said"
+else
+    fail replay-left "Esc during the replay: closed: $left, status $status; $(head -3 "$game/derrix.err")"
+fi
+
 # ---- The automatic player in the window: it plays until a key, and its game
 # is recorded and replays as it went.
 (cd "$game" && XDG_CONFIG_HOME=$work/config DERRIX_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy \
@@ -449,7 +479,7 @@ pid=$!
 win=$(timeout 15 xdotool search --sync --onlyvisible --name '^DERRIX$' | head -n 1)
 demo=no
 if [[ -n $win ]] && machine_at_least 20 60; then
-    xdotool key --window "$win" space 2>/dev/null
+    closing_key space
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     ! kill -0 "$pid" 2>/dev/null && demo=yes
 fi

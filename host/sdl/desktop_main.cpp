@@ -207,7 +207,9 @@ int main(int argc, char** argv) {
             status = exit.status;
         }
         if (recording) recording->finish(host.nowMicros(), !host.hostEnded(), state);
-        if (watching) {
+        // A replay played to its end is checked and its last picture stays; one
+        // the viewer left (Esc, closing the window) just ends.
+        if (watching && (host.limitReached() || !host.hostEnded())) {
             const std::string difference = replay.finish(host.nowMicros(), !host.hostEnded(), state);
             if (!difference.empty()) std::cerr << "derrix: the replay did not play as recorded: " << difference << '\n';
             host.showEnd(machine);
