@@ -260,6 +260,13 @@ closing_key() {
     xdotool keyup "$1" 2>/dev/null
 }
 
+# close_with KEY: the closing key, then up to 5 s for derrix to end; true when it did.
+close_with() {
+    closing_key "$1"
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    ! kill -0 "$pid" 2>/dev/null
+}
+
 # ---- The window, on a virtual display of its own (the server picks a free number).
 if ! start_xvfb "$work"; then
     echo "Xvfb did not start"
@@ -435,9 +442,7 @@ if [[ -n $win ]]; then
     measure_window >/dev/null
     xdotool key --window "$win" 0
     if machine_at_least "$end_machine" 60 && look replay-end 10; then
-        closing_key Escape
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        ! kill -0 "$pid" 2>/dev/null && watched=yes
+        close_with Escape && watched=yes
     fi
 fi
 wait "$pid" 2>/dev/null
@@ -458,9 +463,7 @@ win=$(timeout 15 xdotool search --sync --onlyvisible --name '^DERRIX$' | head -n
 left=no
 if [[ -n $win ]]; then
     sleep 2
-    closing_key Escape
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    ! kill -0 "$pid" 2>/dev/null && left=yes
+    close_with Escape && left=yes
 fi
 wait "$pid" 2>/dev/null
 status=$?
@@ -479,9 +482,7 @@ pid=$!
 win=$(timeout 15 xdotool search --sync --onlyvisible --name '^DERRIX$' | head -n 1)
 demo=no
 if [[ -n $win ]] && machine_at_least 20 60; then
-    closing_key space
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    ! kill -0 "$pid" 2>/dev/null && demo=yes
+    close_with space && demo=yes
 fi
 wait "$pid" 2>/dev/null
 status=$?
